@@ -1,0 +1,42 @@
+// The square 24-bit top-down off-screen picture: a device-independent bitmap
+// section selected into a memory device context. The renderer writes pixels
+// straight into its memory; the driver fills and copies it through GDI.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+class Surface {
+public:
+    Surface() = default;
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    bool create(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel);
+    // Writes outside the picture are skipped.
+    void setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue);
+    void getSize(std::int32_t& out_width, std::int32_t& out_height) const
+    {
+        out_width = width;
+        out_height = height;
+    }
+    HDC deviceContext() const { return dc; }
+
+    // Bytes per row: 3 * width rounded up to a multiple of 4.
+    static std::int32_t strideFor(std::int32_t width) { return 3 * width + width % 4; }
+    const std::uint8_t* pixelData() const { return pixels; }
+
+private:
+    void release();
+
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old_object = nullptr;
+    HDC dc = nullptr;
+    std::uint8_t* pixels = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bits_per_pixel = 0;
+};

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those that are missing.
+# Usage: tools/deps.sh run|test
+set -euo pipefail
+
+build=(cmake make g++ pkg-config libx11-dev libxext-dev libpng-dev libgif-dev libgtk-3-dev)
+run=(xvfb)
+test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
+      imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools)
+# Wine is wanted for the Windows tests; its absence is reported, not fatal.
+optional=(wine wine64)
+
+case "${1:-}" in
+  run) wanted=("${build[@]}" "${run[@]}") ;;
+  test) wanted=("${build[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
+done
+optional_missing=()
+if [ "$1" = test ]; then
+  for pkg in "${optional[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || optional_missing+=("$pkg")
+  done
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if [ ${#optional_missing[@]} -gt 0 ]; then
+    echo "Installing: ${optional_missing[*]}"
+    $sudo apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
+      echo "Wine could not be installed: the Windows tests will be skipped." >&2
+  fi
+fi

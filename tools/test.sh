@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the native, sanitizer and Windows presets
+# with warnings as errors, and runs every test. Exit status 0 only when all pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/deps.sh test
+
+jobs=$(nproc)
+export CTEST_PARALLEL_LEVEL=$jobs
+# Wine keeps its prefix inside the build tree and stays quiet.
+export WINEPREFIX="$PWD/build/windows/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+for preset in native asan windows; do
+  echo "=== $preset ==="
+  cmake --preset "$preset" -DLUMIVEX_WERROR=ON
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in native asan windows; do
+  echo "=== tests: $preset ==="
+  ctest --preset "$preset" || status=1
+done
+exit $status
