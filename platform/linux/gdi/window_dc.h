@@ -1,0 +1,39 @@
+// Device contexts over a window's framebuffer, for the Linux window layer.
+//
+// The window layer owns a framebuffer (an X11 image, a headless frame buffer)
+// and wraps it in a device context with lvCreateWindowDC. BitBlt (SRCCOPY) and
+// PatBlt (BLACKNESS) into that context write into the framebuffer, clipped to
+// it, converting the 24-bit blue-green-red pixels of bitmaps into 4-byte
+// blue-green-red-X pixels where the framebuffer uses them (the fourth byte is
+// written as 0). After each call that touched pixels, present is called (when
+// not null) with the clipped rectangle, so the window layer can push it to the
+// screen. A window context also works as a BitBlt source.
+//
+// The context keeps the LvFramebuffer pointer, not a copy: the owner may
+// update the structure between calls (after a resize, say), and the structure
+// and its pixels must outlive the context. A framebuffer with null pixels, a
+// width or height below 1, a bytes_per_pixel other than 3 or 4, or a stride
+// below width * bytes_per_pixel makes blits into it fail (they return FALSE).
+//
+// Bitmaps cannot be selected into a window context, and DeleteDC refuses it:
+// release it with lvDeleteWindowDC.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/linux/win32_api.h"
+
+struct LvFramebuffer {
+    std::uint8_t* pixels;  // row 0 is the top row
+    int width;
+    int height;
+    int stride;            // bytes from one row to the next
+    int bytes_per_pixel;   // 3: blue, green, red as in a DIB; 4: blue, green, red, X as X11 uses
+};
+
+// Returns null when the context cannot be allocated.
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
+                     void (*present)(HWND window, int x, int y, int width, int height));
+
+// Deletes a context made by lvCreateWindowDC; ignores null and other handles.
+void lvDeleteWindowDC(HDC dc);
