@@ -1,0 +1,16 @@
+// The headless back end: a window whose framebuffer is memory of the
+// window's size, starting black, and whose ticks run as fast as asked.
+#pragma once
+
+#include "platform/linux/user/window.h"
+
+// Creates the window (3 bytes per pixel, blue-green-red, rows top down,
+// stride width * 3) and sends WM_CREATE. Returns null after a message on
+// standard error when the size is below 1 or memory is short. Release it
+// with lvReleaseWindow.
+HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height);
+
+// One tick without waiting: WM_TIMER for each of the window's timers, then
+// WM_PAINT if the window is still invalid. Returns false once the window is
+// destroyed or a quit is pending (nothing is sent then).
+bool lvHeadlessTick(HWND window);
