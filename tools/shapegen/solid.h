@@ -1,0 +1,52 @@
+// Wire models of solids: edges found from the vertices, listed as walks in
+// which consecutive edges share a vertex, so that neighbouring entries of a
+// figure lie close together.
+#pragma once
+
+#include "tools/shapegen/figure.h"
+
+#include <vector>
+
+namespace shapegen {
+
+// Vertex indices; in a listing, from is the end where the walk enters.
+struct Edge {
+    int from = 0;
+    int to = 0;
+};
+
+// Every pair of vertices whose distance equals the shortest distance between
+// any two of them (to a relative tolerance).
+std::vector<Edge> shortestEdges(const std::vector<Point>& vertices);
+
+// Orders the edges as walks, each edge traced once and oriented the way it
+// is walked. The first walk leaves start toward first (any neighbour when
+// first < 0). At a vertex the walk takes the unused edge with the smallest
+// left turn seen from outside (the solid is centred on the origin), so it
+// runs around a face. A walk that cannot go on is followed by one starting,
+// where possible, at a neighbour of its end; walks start at vertices with an
+// odd number of unused edges, so there are as few as possible, and closed
+// loops left over are spliced into an earlier walk where they touch it.
+std::vector<Edge> walkEdges(const std::vector<Point>& vertices, const std::vector<Edge>& edges,
+                            int start, int first = -1);
+
+// Where a walk goes on, whether the shared vertex takes the colour of the
+// edge arriving at it or of the edge leaving it.
+enum class VertexColour { Arriving, Leaving };
+
+// Lists the edges in order through addEdge: edge k with intervals[k]
+// intervals in colours[k].
+void addEdges(Figure& figure, const std::vector<Point>& vertices, const std::vector<Edge>& listing,
+              const std::vector<int>& intervals, const std::vector<Colour>& colours,
+              VertexColour vertex_colour = VertexColour::Arriving);
+
+// The same with one interval count and one colour for every edge.
+void addEdges(Figure& figure, const std::vector<Point>& vertices, const std::vector<Edge>& listing,
+              int intervals, Colour colour);
+
+// Rotations by an angle in radians, right-handed about the axis.
+Point rotatedAboutX(const Point& p, double angle);
+Point rotatedAboutY(const Point& p, double angle);
+Point rotatedAboutZ(const Point& p, double angle);
+
+} // namespace shapegen
