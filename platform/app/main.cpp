@@ -1,0 +1,37 @@
+// The lumivex program: Linux's counterpart of the screen saver library's
+// entry, choosing the mode from the command line.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/display_run.h"
+#include "platform/app/options.h"
+#include "platform/app/render.h"
+#include "saver/clock.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    ParsedOptions parsed = parseOptions(arguments);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "lumivex: %s\n%s", parsed.error.c_str(), usageText());
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.clock_seconds) setCalendarOverride(*options.clock_seconds);
+
+    switch (options.mode) {
+    case RunMode::help:
+        std::fputs(usageText(), stdout);
+        return 0;
+    case RunMode::version:
+        std::puts("lumivex " LUMIVEX_VERSION);
+        return 0;
+    case RunMode::configure:
+        std::fputs("lumivex: the setup dialog is not available in this build\n", stderr);
+        return 2;
+    case RunMode::render:
+        return renderToFile(options);
+    default:
+        return runOnDisplay(options);
+    }
+}

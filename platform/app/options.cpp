@@ -1,0 +1,241 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+constexpr int kMaxTicks = 10'000'000;
+// A GIF frame delay is a 16-bit count of hundredths; a tick is 5 of them.
+constexpr int kMaxEvery = 65535 / 5;
+
+template <typename Int>
+std::optional<Int> parseNumber(std::string_view text, int base = 10) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    Int value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseBounded(std::string_view text, int low, int high) {
+    auto value = parseNumber<int>(text);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
+}
+
+bool parseSize(std::string_view text, int& width, int& height) {
+    auto cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos) return false;
+    auto w = parseBounded(text.substr(0, cross), 1, kMaxSide);
+    auto h = parseBounded(text.substr(cross + 1), 1, kMaxSide);
+    if (!w || !h) return false;
+    width = *w;
+    height = *h;
+    return true;
+}
+
+bool looksLikeSize(std::string_view text) {
+    return !text.empty() && text.front() >= '0' && text.front() <= '9' &&
+           text.find_first_of("xX") != std::string_view::npos;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    text.remove_prefix(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+// Windows passes its saver switches as /s, /S, /c:1234 or /p 1234.
+bool isSlashSwitch(std::string_view arg, char letter) {
+    if (arg.size() < 2 || arg[0] != '/') return false;
+    char c = arg[1];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != letter) return false;
+    return arg.size() == 2 || arg[2] == ':';
+}
+
+struct Parser {
+    const std::vector<std::string_view>& args;
+    std::size_t next = 0;
+    ParsedOptions result;
+    bool mode_set = false;
+    bool size_set = false;
+    bool ticks_set = false;
+    bool every_set = false;
+
+    bool fail(std::string message) {
+        result.ok = false;
+        result.error = std::move(message);
+        return false;
+    }
+
+    bool setMode(RunMode mode, std::string_view arg) {
+        if (mode_set && result.options.mode != mode)
+            return fail("only one mode may be given, but " + std::string(arg) + " is a second");
+        mode_set = true;
+        result.options.mode = mode;
+        return true;
+    }
+
+    // The value of --name=value or the next argument.
+    std::optional<std::string_view> value(std::string_view name, std::optional<std::string_view> inline_value) {
+        if (inline_value) return inline_value;
+        if (next < args.size()) return args[next++];
+        fail(std::string(name) + " needs a value");
+        return std::nullopt;
+    }
+
+    bool windowId(std::string_view name, std::optional<std::string_view> inline_value) {
+        auto text = value(name, inline_value);
+        if (!text) return false;
+        auto id = parseWindowId(*text);
+        if (!id) return fail("invalid window id '" + std::string(*text) + "' for " + std::string(name));
+        result.options.window_id = *id;
+        return setMode(RunMode::window_id, name);
+    }
+
+    bool one(std::string_view arg) {
+        Options& o = result.options;
+        std::optional<std::string_view> inline_value;
+        std::string_view name = arg;
+        if (arg.starts_with("--")) {
+            auto equals = arg.find('=');
+            if (equals != std::string_view::npos) {
+                name = arg.substr(0, equals);
+                inline_value = arg.substr(equals + 1);
+            }
+        }
+        auto noValue = [&]() {
+            return !inline_value || fail(std::string(name) + " takes no value");
+        };
+
+        if (name == "--help" || name == "-h") return noValue() && setMode(RunMode::help, name);
+        if (name == "--version") return noValue() && setMode(RunMode::version, name);
+        if (name == "--window") {
+            std::optional<std::string_view> size = inline_value;
+            if (!size && next < args.size() && looksLikeSize(args[next])) size = args[next++];
+            if (size && !parseSize(*size, o.width, o.height))
+                return fail("invalid window size '" + std::string(*size) + "' (expected WxH, 1 to 8192)");
+            return setMode(RunMode::window, name);
+        }
+        if (name == "--fullscreen" || isSlashSwitch(arg, 's'))
+            return noValue() && setMode(RunMode::fullscreen, arg);
+        if (isSlashSwitch(arg, 'c')) return setMode(RunMode::configure, arg);
+        if (name == "--window-id" || name == "-window-id") return windowId(name, inline_value);
+        if (isSlashSwitch(arg, 'p')) return windowId("/p", arg.size() > 3 ? std::optional(arg.substr(3)) : std::nullopt);
+        if (name == "--root" || name == "-root") return noValue() && setMode(RunMode::root, name);
+        if (name == "--clock") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            auto seconds = parseNumber<std::int64_t>(*text);
+            if (!seconds) return fail("invalid --clock '" + std::string(*text) + "' (expected whole seconds, 0 or more)");
+            o.clock_seconds = *seconds;
+            return true;
+        }
+        if (name == "--render") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            if (endsWithNoCase(*text, ".png") && text->size() > 4) {
+                o.image_format = ImageFormat::png;
+            } else if (endsWithNoCase(*text, ".gif") && text->size() > 4) {
+                o.image_format = ImageFormat::gif;
+            } else {
+                return fail("--render needs a file name ending in .png or .gif, not '" + std::string(*text) + "'");
+            }
+            o.render_file = std::string(*text);
+            return setMode(RunMode::render, name);
+        }
+        if (name == "--size") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            if (!parseSize(*text, o.width, o.height))
+                return fail("invalid --size '" + std::string(*text) + "' (expected WxH, 1 to 8192)");
+            size_set = true;
+            return true;
+        }
+        if (name == "--ticks") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            auto ticks = parseBounded(*text, 0, kMaxTicks);
+            if (!ticks) return fail("invalid --ticks '" + std::string(*text) + "' (expected 0 to 10000000)");
+            o.ticks = *ticks;
+            ticks_set = true;
+            return true;
+        }
+        if (name == "--every") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            auto every = parseBounded(*text, 1, kMaxEvery);
+            if (!every) return fail("invalid --every '" + std::string(*text) + "' (expected 1 to 13107)");
+            o.every = *every;
+            every_set = true;
+            return true;
+        }
+        return fail("unknown option '" + std::string(arg) + "'");
+    }
+
+    bool checkCombination() {
+        const Options& o = result.options;
+        if (o.mode == RunMode::render) {
+            if (!size_set) return fail("--render needs --size WxH");
+            if (!ticks_set) return fail("--render needs --ticks N");
+            if (every_set && o.image_format != ImageFormat::gif)
+                return fail("--every applies to a .gif file only");
+            if (o.image_format == ImageFormat::gif && o.ticks < o.every)
+                return fail("a .gif needs --ticks of at least --every, or it has no frame");
+            return true;
+        }
+        if (size_set || ticks_set || every_set) return fail("--size, --ticks and --every go with --render only");
+        return true;
+    }
+
+    ParsedOptions run() {
+        while (next < args.size()) {
+            if (!one(args[next++])) return result;
+        }
+        if (!checkCombination()) return result;
+        result.ok = true;
+        return result;
+    }
+};
+
+}  // namespace
+
+std::optional<std::uint32_t> parseWindowId(std::string_view text) {
+    std::optional<std::uint64_t> id;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        id = parseNumber<std::uint64_t>(text.substr(2), 16);
+    else
+        id = parseNumber<std::uint64_t>(text);
+    if (!id || *id == 0 || *id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(*id);
+}
+
+ParsedOptions parseOptions(const std::vector<std::string_view>& arguments) {
+    Parser parser{arguments, 0, {}, false, false, false, false};
+    return parser.run();
+}
+
+const char* usageText() {
+    return "usage: lumivex [MODE] [--clock SECONDS]\n"
+           "modes:\n"
+           "  --window [WxH]        a window titled Lumivex (default 800x600); the default\n"
+           "  --fullscreen, /s      the whole screen; any key, button or movement ends it\n"
+           "  --window-id ID, -window-id ID, /p ID\n"
+           "                        draw into an existing window (decimal or 0x hex id)\n"
+           "  --root, -root         draw into XSCREENSAVER_WINDOW, else the root window\n"
+           "  /c                    the setup dialog\n"
+           "  --render FILE --size WxH --ticks N [--every K]\n"
+           "                        headless: FILE.png holds the window after N ticks,\n"
+           "                        FILE.gif animates every K-th frame (K x 50 ms each)\n"
+           "  --help, --version\n"
+           "options:\n"
+           "  --clock SECONDS       the calendar time that seeds the generator\n";
+}

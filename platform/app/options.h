@@ -1,0 +1,45 @@
+// Command-line options of the lumivex program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class RunMode {
+    window,      // a new top-level window
+    fullscreen,  // the whole screen, closing on input
+    window_id,   // draw into an existing window named by its id
+    root,        // XSCREENSAVER_WINDOW, else the root window
+    configure,   // the setup dialog
+    render,      // headless, frames to an image file
+    help,
+    version,
+};
+
+enum class ImageFormat { png, gif };
+
+struct Options {
+    RunMode mode = RunMode::window;
+    int width = 800;  // window size, or the rendered window's size
+    int height = 600;
+    std::uint32_t window_id = 0;
+    std::optional<std::int64_t> clock_seconds;
+    std::string render_file;
+    ImageFormat image_format = ImageFormat::png;
+    int ticks = 0;
+    int every = 1;  // a GIF keeps every every-th frame
+};
+
+struct ParsedOptions {
+    bool ok = false;
+    std::string error;  // one line, set when !ok
+    Options options;
+};
+
+ParsedOptions parseOptions(const std::vector<std::string_view>& arguments);
+const char* usageText();
+
+// Decimal or 0x hexadecimal, 1 to 0xFFFFFFFF; also used for XSCREENSAVER_WINDOW.
+std::optional<std::uint32_t> parseWindowId(std::string_view text);

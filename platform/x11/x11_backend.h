@@ -1,0 +1,27 @@
+// The X11 back end of the Linux window layer: a new window, the full screen,
+// or an existing window named by its id (XScreenSaver, a preview), drawn
+// through an X image of the window's size.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/linux/user/window.h"
+
+struct LvX11Target {
+    LvWindowMode mode = LvWindowMode::Window;  // Window, FullScreen or Embedded
+    int width = 800;                           // Window mode only
+    int height = 600;
+    // Embedded mode: the window to draw into; 0 means the root window.
+    std::uint32_t window_id = 0;
+};
+
+// Opens the display, makes or checks the X window and creates the window
+// object (which sends WM_CREATE). Returns null after a message on standard
+// error; *failure_status is then 2 when the window id names no usable
+// window, 1 for any other failure.
+HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status);
+
+// After the message loop: 0 when the window ended normally (including an
+// adopted window destroyed by its owner), 1 after an X error (the message
+// has been printed).
+int lvX11EndStatus(HWND window);

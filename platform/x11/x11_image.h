@@ -1,0 +1,32 @@
+// The window's pixels as an X image of 32-bit blue-green-red-X pixels, in
+// shared memory when the server offers MIT-SHM and can attach it (not over
+// a remote connection), in ordinary memory otherwise.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <string>
+
+#include "platform/linux/gdi/window_dc.h"
+
+struct LvX11Image {
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool uses_shm = false;
+};
+
+// A visual whose pixels are 0x00RRGGBB in 32 bits, the layout of the window framebuffer.
+bool lvX11VisualFits(const Visual* visual, int depth, std::string& error);
+
+// Makes a black image; returns false with a message when memory is short.
+bool lvX11CreateImage(Display* display, Visual* visual, int depth, int width, int height,
+                      bool allow_shm, LvX11Image& result, std::string& error);
+void lvX11DestroyImage(Display* display, LvX11Image& image);
+LvFramebuffer lvX11Framebuffer(const LvX11Image& image);
+
+// Sends a rectangle of the image to the same place in the drawable, clipped
+// to the image, and waits until the server has it (the pixels are reused).
+void lvX11PutRect(Display* display, Drawable drawable, GC gc, const LvX11Image& image, int x, int y,
+                  int width, int height);

@@ -1,0 +1,306 @@
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_events.h"
+#include "platform/x11/x11_image.h"
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+    bool owns_window = false;
+    bool window_gone = false;
+    LvWindowMode mode = LvWindowMode::Window;
+    GC gc = nullptr;
+    LvX11Image image;
+    Atom delete_window = 0;
+    Cursor blank_cursor = 0;
+    int end_status = 0;
+};
+
+X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
+
+void present(HWND window, int x, int y, int width, int height) {
+    X11Window* state = stateOf(window);
+    if (state && !state->window_gone)
+        lvX11PutRect(state->display, state->window, state->gc, state->image, x, y, width, height);
+}
+
+// False once an error means the window cannot go on; prints why.
+bool checkErrors(X11Window& state) {
+    LvX11Error error = lvX11TakeError();
+    if (!error.happened) return true;
+    if (lvX11IsVanishedWindow(error, state.window)) {
+        std::fprintf(stderr, "lumivex: the window 0x%lx is gone\n", static_cast<unsigned long>(state.window));
+        state.window_gone = true;
+        state.end_status = 0;
+        return false;
+    }
+    std::fprintf(stderr, "lumivex: X error: %s (request %u)\n", error.text.c_str(),
+                 static_cast<unsigned>(error.request_code));
+    state.end_status = 1;
+    return false;
+}
+
+void grabInput(X11Window& state) {
+    XGrabKeyboard(state.display, state.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabPointer(state.display, state.window, True, ButtonPressMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, state.blank_cursor, CurrentTime);
+}
+
+// False when the window is gone.
+bool handleEvent(HWND window, X11Window& state, XEvent& event) {
+    KeySym keysym = NoSymbol;
+    if (event.type == KeyPress) keysym = XLookupKeysym(&event.xkey, 0);
+    LvX11EventAction action = lvX11Translate(event, state.window, state.delete_window, keysym);
+    switch (action.kind) {
+    case LvX11EventAction::send:
+        lvSendMessage(window, action.message, action.wparam, action.lparam);
+        break;
+    case LvX11EventAction::expose:
+        // The framebuffer holds the whole window: restore the area, then let the saver paint.
+        lvX11PutRect(state.display, state.window, state.gc, state.image, action.x, action.y, action.width,
+                     action.height);
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    case LvX11EventAction::destroyed:
+        std::fprintf(stderr, "lumivex: the window 0x%lx was destroyed\n", static_cast<unsigned long>(state.window));
+        state.window_gone = true;
+        return false;
+    case LvX11EventAction::mapped:
+        if (state.mode == LvWindowMode::FullScreen) grabInput(state);
+        break;
+    case LvX11EventAction::ignore:
+        break;
+    }
+    return true;
+}
+
+int pollTimeout(std::int64_t deadline_ns) {
+    if (deadline_ns == INT64_MAX) return -1;
+    std::int64_t remaining = deadline_ns - lvMonotonicNanoseconds();
+    if (remaining <= 0) return 0;
+    // Round up: waking a little late beats spinning until the deadline.
+    std::int64_t ms = (remaining + 999'999) / 1'000'000;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+bool waitEvents(HWND window, std::int64_t deadline_ns) {
+    X11Window* state = stateOf(window);
+    if (!state) return false;
+    Display* display = state->display;
+    for (;;) {
+        bool handled = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (!handleEvent(window, *state, event)) return false;
+            handled = true;
+            if (!lvIsWindowAlive(window)) return true;
+        }
+        if (!checkErrors(*state)) return false;
+        if (handled) return true;
+        int timeout = pollTimeout(deadline_ns);
+        if (timeout == 0) return true;
+        XFlush(display);
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        int ready = poll(&descriptor, 1, timeout);
+        if (ready == 0) return true;
+        if (ready < 0 && errno == EINTR) return true;
+    }
+}
+
+void releaseState(X11Window* state) {
+    if (!state) return;
+    if (Display* display = state->display) {
+        lvX11DestroyImage(display, state->image);
+        if (state->gc) XFreeGC(display, state->gc);
+        if (state->owns_window && state->window && !state->window_gone) XDestroyWindow(display, state->window);
+        if (state->blank_cursor) XFreeCursor(display, state->blank_cursor);
+        XCloseDisplay(display);
+    }
+    delete state;
+}
+
+void release(HWND window) { releaseState(stateOf(window)); }
+
+constexpr LvBackend kBackend{present, waitEvents, release};
+
+Cursor makeBlankCursor(Display* display, Window window) {
+    char empty = 0;
+    Pixmap pixmap = XCreateBitmapFromData(display, window, &empty, 1, 1);
+    XColor black{};
+    Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(display, pixmap);
+    return cursor;
+}
+
+bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, int& height) {
+    Display* display = state.display;
+    int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    int depth = DefaultDepth(display, screen);
+    std::string error;
+    if (!lvX11VisualFits(visual, depth, error)) {
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+        return false;
+    }
+    bool full = target.mode == LvWindowMode::FullScreen;
+    width = full ? DisplayWidth(display, screen) : target.width;
+    height = full ? DisplayHeight(display, screen) : target.height;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.border_pixel = BlackPixel(display, screen);
+    attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
+    if (full) attributes.event_mask |= ButtonPressMask | PointerMotionMask;
+    state.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+    state.owns_window = true;
+
+    XStoreName(display, state.window, "Lumivex");
+    XClassHint class_hint{const_cast<char*>("lumivex"), const_cast<char*>("Lumivex")};
+    XSetClassHint(display, state.window, &class_hint);
+    // The picture's bounds are fixed at creation, so the window keeps its size.
+    XSizeHints* size_hints = XAllocSizeHints();
+    if (size_hints) {
+        size_hints->flags = PMinSize | PMaxSize;
+        size_hints->min_width = size_hints->max_width = width;
+        size_hints->min_height = size_hints->max_height = height;
+        XSetWMNormalHints(display, state.window, size_hints);
+        XFree(size_hints);
+    }
+    state.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, state.window, &state.delete_window, 1);
+    if (full) {
+        Atom wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+        Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, state.window, wm_state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&fullscreen), 1);
+        state.blank_cursor = makeBlankCursor(display, state.window);
+        XDefineCursor(display, state.window, state.blank_cursor);
+    }
+    XMapRaised(display, state.window);
+    return true;
+}
+
+// 2 when the id names no window we can draw into, 0 when it is ready.
+int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Visual*& visual, int& depth) {
+    Display* display = state.display;
+    state.window = id ? static_cast<Window>(id) : DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XSync(display, False);
+    lvX11TakeError();
+    Status found = XGetWindowAttributes(display, state.window, &attributes);
+    if (!found || lvX11TakeError().happened) {
+        std::fprintf(stderr, "lumivex: there is no window 0x%lx on this display\n",
+                     static_cast<unsigned long>(state.window));
+        return 2;
+    }
+    if (attributes.c_class != InputOutput) {
+        std::fprintf(stderr, "lumivex: the window 0x%lx cannot be drawn into (input only)\n",
+                     static_cast<unsigned long>(state.window));
+        return 2;
+    }
+    std::string error;
+    if (!lvX11VisualFits(attributes.visual, attributes.depth, error)) {
+        std::fprintf(stderr, "lumivex: window 0x%lx: %s\n", static_cast<unsigned long>(state.window), error.c_str());
+        return 2;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    visual = attributes.visual;
+    depth = attributes.depth;
+    XSelectInput(display, state.window, StructureNotifyMask | ExposureMask);
+    XSetWindowBackground(display, state.window, BlackPixel(display, XScreenNumberOfScreen(attributes.screen)));
+    XClearWindow(display, state.window);
+    XSync(display, False);
+    if (lvX11TakeError().happened) {
+        std::fprintf(stderr, "lumivex: the window 0x%lx vanished\n", static_cast<unsigned long>(state.window));
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status) {
+    int ignored = 0;
+    int& status = failure_status ? *failure_status : ignored;
+    status = 1;
+    lvX11InstallErrorHandlers();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "lumivex: cannot open the X display '%s'\n", XDisplayName(nullptr));
+        return nullptr;
+    }
+    X11Window* state = new (std::nothrow) X11Window;
+    if (!state) {
+        XCloseDisplay(display);
+        std::fputs("lumivex: not enough memory for a window\n", stderr);
+        return nullptr;
+    }
+    state->display = display;
+    state->mode = target.mode;
+
+    int width = 0, height = 0;
+    int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    int depth = DefaultDepth(display, screen);
+    if (target.mode == LvWindowMode::Embedded) {
+        int adopted = adoptWindow(*state, target.window_id, width, height, visual, depth);
+        if (adopted != 0) {
+            status = adopted;
+            releaseState(state);
+            return nullptr;
+        }
+    } else if (!createOwnWindow(*state, target, width, height)) {
+        releaseState(state);
+        return nullptr;
+    }
+
+    state->gc = XCreateGC(display, state->window, 0, nullptr);
+    std::string error;
+    // LUMIVEX_NO_SHM forces the plain path, as on a remote display.
+    bool allow_shm = std::getenv("LUMIVEX_NO_SHM") == nullptr;
+    if (!lvX11CreateImage(display, visual, depth, width, height, allow_shm, state->image, error)) {
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+        releaseState(state);
+        return nullptr;
+    }
+
+    LvWindowSetup setup;
+    setup.proc = proc;
+    setup.width = width;
+    setup.height = height;
+    setup.mode = target.mode;
+    setup.framebuffer = lvX11Framebuffer(state->image);
+    setup.backend = &kBackend;
+    setup.backend_data = state;
+    HWND window = lvCreateWindow(setup);
+    if (!window) {
+        releaseState(state);
+        return nullptr;
+    }
+    XFlush(display);
+    return window;
+}
+
+int lvX11EndStatus(HWND window) {
+    X11Window* state = stateOf(window);
+    return state ? state->end_status : 1;
+}
