@@ -1,0 +1,93 @@
+#include <cstdlib>
+
+#include "platform/screensaver.h"
+#include "platform/windows/saver_window.h"
+
+namespace {
+
+// Motion messages that only re-anchor the cursor: the window's appearance
+// and the system's own cursor updates produce a few of them at start-up.
+constexpr int kSettlingMotions = 5;
+// Pixels the cursor may drift, in either direction, before the saver ends.
+constexpr int kMotionThreshold = 8;
+
+int motionsSeen = 0;
+POINT anchor = {0, 0};
+bool closing = false;
+
+void closeSaver(HWND window)
+{
+    if (!closing) {
+        closing = true;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void onMouseMove(HWND window, LPARAM lParam)
+{
+    const POINT position = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (motionsSeen < kSettlingMotions) {
+        ++motionsSeen;
+        anchor = position;
+        return;
+    }
+    if (std::abs(position.x - anchor.x) > kMotionThreshold ||
+        std::abs(position.y - anchor.y) > kMotionThreshold) {
+        closeSaver(window);
+    }
+}
+
+} // namespace
+
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        // The driver painted through GetDC; this ends the paint request.
+        ValidateRect(window, nullptr);
+        return 0;
+    case WM_SETCURSOR:
+        if (fullScreenSaver) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // A running saver must not start another.
+        if (fullScreenSaver && (wParam & 0xFFF0) == SC_SCREENSAVE) {
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!fullScreenSaver) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        closeSaver(window);
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(window, lParam);
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (wParam == FALSE) {
+            closeSaver(window);
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            closeSaver(window);
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
