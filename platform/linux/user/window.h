@@ -105,10 +105,10 @@ std::int64_t lvNextTimerDeadline(HWND window);
 std::int64_t lvMonotonicNanoseconds();
 void lvSetMonotonicClock(std::int64_t (*now_ns)());
 
-// The next deadline of a periodic timer whose tick was due at deadline:
-// deadline + period, kept on the same grid so there is no drift; when more
-// than a whole period behind, missed ticks are skipped (one tick fires at
-// once) rather than delivered in a burst.
+// The next deadline of a periodic timer whose tick was due at deadline and
+// is delivered at now: the first point of the grid deadline + k * period
+// that lies after now. Late ticks thus cause no drift, and ticks missed by a
+// whole period are dropped rather than delivered in a burst.
 std::int64_t lvScheduleNextTick(std::int64_t deadline, std::int64_t period, std::int64_t now);
 
 inline constexpr WPARAM kLvKeyEscape = 0x1B;

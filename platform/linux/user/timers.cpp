@@ -1,0 +1,139 @@
+// Window timers on a monotonic clock, kept on a fixed grid so that hours of
+// ticks do not drift.
+#include <cstdint>
+#include <ctime>
+#include <limits>
+
+#include "platform/linux/user/window.h"
+#include "platform/linux/user/window_object.h"
+
+namespace {
+
+std::int64_t realMonotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::int64_t (*clock_source)() = realMonotonicNanoseconds;
+
+void sendTimer(HWND window, LvTimer& timer)
+{
+    window->proc(window, WM_TIMER, timer.id, 0);
+}
+
+}  // namespace
+
+std::int64_t lvMonotonicNanoseconds()
+{
+    return clock_source();
+}
+
+void lvSetMonotonicClock(std::int64_t (*now_ns)())
+{
+    clock_source = now_ns != nullptr ? now_ns : realMonotonicNanoseconds;
+}
+
+std::int64_t lvScheduleNextTick(std::int64_t deadline, std::int64_t period, std::int64_t now)
+{
+    std::int64_t next = deadline + period;
+    if (next <= now) {
+        next += ((now - next) / period + 1) * period;
+    }
+    return next;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC)
+{
+    if (!lvIsWindowAlive(window)) {
+        return 0;
+    }
+    // A zero period would spin; Windows raises tiny periods too.
+    const std::int64_t period = static_cast<std::int64_t>(milliseconds < 10 ? 10 : milliseconds) *
+                                1'000'000;
+    LvTimer* slot = nullptr;
+    for (LvTimer& timer : window->timers) {
+        if (timer.active && timer.id == id) {
+            slot = &timer;
+            break;
+        }
+        if (!timer.active && slot == nullptr) {
+            slot = &timer;
+        }
+    }
+    if (slot == nullptr) {
+        return 0;
+    }
+    slot->active = true;
+    slot->id = id;
+    slot->period_ns = period;
+    slot->deadline_ns = lvMonotonicNanoseconds() + period;
+    return id != 0 ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    if (window == nullptr) {
+        return FALSE;
+    }
+    for (LvTimer& timer : window->timers) {
+        if (timer.active && timer.id == id) {
+            timer.active = false;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+int lvFireDueTimers(HWND window)
+{
+    int fired = 0;
+    if (!lvIsWindowAlive(window)) {
+        return 0;
+    }
+    for (LvTimer& timer : window->timers) {
+        if (!lvIsWindowAlive(window)) {
+            break;
+        }
+        const std::int64_t now = lvMonotonicNanoseconds();
+        if (timer.active && timer.deadline_ns <= now) {
+            timer.deadline_ns = lvScheduleNextTick(timer.deadline_ns, timer.period_ns, now);
+            sendTimer(window, timer);
+            ++fired;
+        }
+    }
+    return fired;
+}
+
+int lvFireAllTimers(HWND window)
+{
+    int fired = 0;
+    if (!lvIsWindowAlive(window)) {
+        return 0;
+    }
+    for (LvTimer& timer : window->timers) {
+        if (!lvIsWindowAlive(window)) {
+            break;
+        }
+        if (timer.active) {
+            sendTimer(window, timer);
+            ++fired;
+        }
+    }
+    return fired;
+}
+
+std::int64_t lvNextTimerDeadline(HWND window)
+{
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    if (!lvIsWindowAlive(window)) {
+        return earliest;
+    }
+    for (const LvTimer& timer : window->timers) {
+        if (timer.active && timer.deadline_ns < earliest) {
+            earliest = timer.deadline_ns;
+        }
+    }
+    return earliest;
+}

@@ -1,0 +1,31 @@
+// The window object behind an HWND, shared by the files of this folder only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/linux/user/window.h"
+
+struct LvTimer {
+    bool active = false;
+    UINT_PTR id = 0;
+    std::int64_t period_ns = 0;
+    std::int64_t deadline_ns = 0;
+};
+
+struct LvWindow {
+    WNDPROC proc = nullptr;
+    int width = 0;
+    int height = 0;
+    LvWindowMode mode = LvWindowMode::Window;
+    LvFramebuffer framebuffer{};
+    const LvBackend* backend = nullptr;
+    void* backend_data = nullptr;
+    bool alive = true;
+    bool invalid = false;
+    HDC dc = nullptr;
+    LvTimer timers[8];
+    // Pointer motion seen so far, for closing a full-screen saver.
+    int motion_events = 0;
+    int motion_origin_x = 0;
+    int motion_origin_y = 0;
+};
