@@ -2,8 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace shapegen {
+
+namespace {
+
+void addEdgePoints(Figure& figure, const Point& p, const Point& q, int intervals, int first,
+                   int last, Colour colour)
+{
+    for (int t = first; t <= last; ++t) {
+        const Point point{p.x + (q.x - p.x) * t / intervals, p.y + (q.y - p.y) * t / intervals,
+                          p.z + (q.z - p.z) * t / intervals};
+        addPoint(figure, point, colour);
+    }
+}
+
+} // namespace
 
 std::int16_t storedValue(double coordinate)
 {
@@ -25,12 +40,41 @@ bool addPoint(Figure& figure, const Point& p, Colour colour)
     return true;
 }
 
+double storedCoordinate(int value)
+{
+    return value / 32768.0;
+}
+
 void addEdge(Figure& figure, const Point& p, const Point& q, int intervals, Colour colour)
 {
-    for (int t = 0; t <= intervals; ++t) {
-        const Point point{p.x + (q.x - p.x) * t / intervals, p.y + (q.y - p.y) * t / intervals,
-                          p.z + (q.z - p.z) * t / intervals};
-        addPoint(figure, point, colour);
+    addEdgePoints(figure, p, q, intervals, 0, intervals, colour);
+}
+
+void addEdgeInterior(Figure& figure, const Point& p, const Point& q, int intervals, Colour colour)
+{
+    addEdgePoints(figure, p, q, intervals, 1, intervals - 1, colour);
+}
+
+void addPolygon(Figure& figure, const std::vector<Point>& corners,
+                const std::vector<int>& intervals, Colour colour)
+{
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i)
+        addEdge(figure, corners[i], corners[(i + 1) % n], intervals[i], colour);
+}
+
+double circleAngle(int j, int m)
+{
+    return 360.0 * j / m * std::numbers::pi / 180.0;
+}
+
+void addCircle(Figure& figure, double centre_x, double centre_y, double radius, int m,
+               Colour colour)
+{
+    for (int j = 1; j <= m; ++j) {
+        const double angle = circleAngle(j, m);
+        addPoint(figure, {centre_x + radius * std::cos(angle), centre_y + radius * std::sin(angle), 0.0},
+                 colour);
     }
 }
 
