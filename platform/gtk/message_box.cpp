@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/gtk/dialog_owner.h"
 #include "platform/linux/win32_api.h"
 
 namespace {
@@ -17,10 +18,10 @@ bool gtkAvailable() {
     return state == 1;
 }
 
-void showGtkBox(LPCSTR text, LPCSTR caption, UINT type) {
+void showGtkBox(GtkWindow* owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = (type & MB_ICONERROR) ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO;
     GtkWidget* dialog =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_OK, "%s", text ? text : "");
+        gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_OK, "%s", text ? text : "");
     gtk_window_set_title(GTK_WINDOW(dialog), caption ? caption : "");
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));
@@ -32,9 +33,11 @@ void showGtkBox(LPCSTR text, LPCSTR caption, UINT type) {
 
 void lvMessageBoxUseStandardError(bool on) { use_standard_error = on; }
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    int answer = IDOK;
+    if (lvScriptedDialogTakesMessageBox(owner, text, caption, type, answer)) return answer;
     if (!use_standard_error && gtkAvailable()) {
-        showGtkBox(text, caption, type);
+        showGtkBox(lvDialogGtkWindow(owner), text, caption, type);
     } else {
         std::fprintf(stderr, "lumivex: %s: %s\n", caption ? caption : "", text ? text : "");
         std::fflush(stderr);
