@@ -20,3 +20,8 @@ extern std::int32_t DelayCount;
 
 void loadSettings();
 void saveSettings();
+
+// A profile value as loadSettings reads it: leading white space, an optional
+// sign, then decimal digits up to the first other character; no digits read
+// as 0, and magnitudes beyond 32 bits saturate.
+std::int32_t parseSettingValue(const char* text);

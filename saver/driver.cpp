@@ -1,0 +1,235 @@
+// The saver window's message handler and the module state it drives.
+#include <cstddef>
+#include <cstdint>
+#include <cmath>
+
+#include "dots/shapes.h"
+#include "platform/screensaver.h"
+#include "saver/clock.h"
+#include "saver/invariant.h"
+#include "saver/random.h"
+#include "saver/saver.h"
+#include "saver/settings.h"
+
+// Built in this order at process start; they live until the process ends.
+Surface pictureSurface;
+Matrix4x4 viewMatrix;
+Matrix4x4 rotationMatrix;
+Morph transition;
+Dots startDots(10000);
+Dots displayedDots(10000);
+Dots destDots(10000);
+
+std::int32_t windowWidth = 0;
+std::int32_t windowHeight = 0;
+std::int32_t imageSide = 0;
+std::int32_t pictureX = 0;
+std::int32_t pictureY = 0;
+std::int32_t velocityX = 3;
+std::int32_t velocityY = 5;
+double phase = 0.0;
+double phaseStep = 0.01;
+bool transitionRunning = false;
+UINT_PTR timerId = 0;
+
+namespace {
+
+constexpr UINT_PTR kTimerIdentifier = 5;
+constexpr UINT kTickMilliseconds = 50;
+// 4000 pi: a whole number of periods of all three angle functions.
+constexpr double kPhaseWrap = 12566.370614359172;
+
+void createWindow(HWND window, const CREATESTRUCTA* create)
+{
+    windowWidth = create != nullptr ? create->cx : 0;
+    windowHeight = create != nullptr ? create->cy : 0;
+    loadSettings();
+    char note[512];
+    if (replaceUnusableSettings(windowWidth, windowHeight, note, sizeof note)) {
+        OutputDebugStringA(note);
+    }
+    newCountdown();
+    transitionRunning = false;
+    loadShape(randomShapeIndex(), displayedDots);
+    imageSide = pictureSideFor(windowWidth, windowHeight, MaxSize);
+    if (!pictureSurface.create(imageSide, imageSide, 24)) {
+        MessageBoxA(window, "Error creating surface", "Error", MB_OK);
+    }
+    setupView(imageSide, imageSide);
+    timerId = SetTimer(window, kTimerIdentifier, kTickMilliseconds, nullptr);
+    // Everything above drew from the unseeded generator on purpose.
+    seedRandom(static_cast<std::uint32_t>(calendarSeconds()));
+}
+
+void tick(HWND window)
+{
+    updateRotation();
+    scheduleTransition();
+    bouncePicture();
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+void paint(HWND window)
+{
+    HDC window_dc = GetDC(window);
+    HDC picture_dc = pictureSurface.deviceContext();
+    PatBlt(picture_dc, 0, 0, imageSide, imageSide, BLACKNESS);
+    displayedDots.draw(pictureSurface, viewMatrix, rotationMatrix);
+    BitBlt(window_dc, pictureX, pictureY, imageSide, imageSide, picture_dc, 0, 0, SRCCOPY);
+    // After the draw: a frame shows the dots as the previous step left them.
+    transition.step();
+    if (transitionRunning && transition.isDone()) {
+        displayedDots.copyFrom(destDots);
+        transitionRunning = false;
+    }
+    ReleaseDC(window, window_dc);
+}
+
+void destroyWindow(HWND window)
+{
+    KillTimer(window, timerId);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        createWindow(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        break;
+    case WM_TIMER:
+        tick(window);
+        break;
+    case WM_PAINT:
+        paint(window);
+        break;
+    case WM_DESTROY:
+        destroyWindow(window);
+        break;
+    default:
+        break;
+    }
+    return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+void updateRotation()
+{
+    const double t = phase;
+    const double ax = (std::sin(t) + 1.0) * 180.0;
+    const double ay = (std::sin(1.45 * t) + 1.0) * 180.0;
+    const double az = (std::cos(2.225 * t) + 1.0) * 180.0;
+    phase = phase + phaseStep;
+    if (!(phase < kPhaseWrap)) {
+        phase = phase - kPhaseWrap;
+    }
+    rotationMatrix.setIdentity();
+    rotationMatrix.rotate(ax, ay, az);
+}
+
+void scheduleTransition()
+{
+    if (!transitionRunning && DelayCount >= 0) {
+        DelayCount = DelayCount - 1;
+        return;
+    }
+    if (transitionRunning) {
+        return;
+    }
+    newCountdown();
+    startDots.copyFrom(displayedDots);
+    loadShape(randomShapeIndex(), destDots);
+    transition.start(&startDots, &destDots, &displayedDots, MorphSteps, 0, MorphDelay);
+    transitionRunning = true;
+}
+
+void bouncePicture()
+{
+    if (pictureX + velocityX < 0 || pictureX + velocityX + imageSide >= windowWidth) {
+        velocityX = -velocityX;
+    }
+    if (pictureY + velocityY < 0 || pictureY + velocityY + imageSide >= windowHeight) {
+        velocityY = -velocityY;
+    }
+    pictureX = pictureX + velocityX;
+    pictureY = pictureY + velocityY;
+}
+
+void newCountdown()
+{
+    DelayCount = randomInRange(DelayMin, DelayMax);
+}
+
+void setupView(std::int32_t width, std::int32_t height)
+{
+    if (!checkInvariant(width > 0 && height > 0, "Saver", "(x>0) && (y>0)")) {
+        return;
+    }
+    // The picture is square: the width stands for both.
+    const double quarter = static_cast<double>(width / 4);
+    const double half = static_cast<double>(width / 2);
+    viewMatrix.setIdentity();
+    viewMatrix.setScale(quarter, quarter, quarter);
+    viewMatrix.translate(half, half, 0.0);
+}
+
+std::int32_t randomInRange(std::int32_t min_num, std::int32_t max_num)
+{
+    if (!checkInvariant(max_num >= min_num, "Saver", "max_num>=min_num")) {
+        return min_num;
+    }
+    const int r = nextRandom();
+    // The difference in double: exact for every pair, no 32-bit overflow.
+    const double span = static_cast<double>(max_num) - static_cast<double>(min_num);
+    return static_cast<std::int32_t>(r / 32767.0 * span + min_num);
+}
+
+std::int32_t randomShapeIndex()
+{
+    const int r = nextRandom();
+    return static_cast<std::int32_t>(r / 32767.0 * 20 + 0.5);
+}
+
+std::int32_t pictureSideFor(std::int32_t width, std::int32_t height, std::int32_t max_size)
+{
+    std::int32_t side = width / 4;
+    if (height / 4 < side) {
+        side = height / 4;
+    }
+    if (max_size < side) {
+        side = max_size;
+    }
+    return side < 1 ? 1 : side;
+}
+
+void resetSaverState()
+{
+    while (!transition.isDone()) {
+        transition.step();
+    }
+    viewMatrix.setIdentity();
+    rotationMatrix.setIdentity();
+    startDots.clear();
+    displayedDots.clear();
+    destDots.clear();
+    windowWidth = 0;
+    windowHeight = 0;
+    imageSide = 0;
+    pictureX = 0;
+    pictureY = 0;
+    velocityX = 3;
+    velocityY = 5;
+    phase = 0.0;
+    phaseStep = 0.01;
+    transitionRunning = false;
+    timerId = 0;
+    DelayMin = kDefaultDelayMin;
+    DelayMax = kDefaultDelayMax;
+    MorphDelay = kDefaultMorphDelay;
+    MorphSteps = kDefaultMorphSteps;
+    MaxSize = kDefaultMaxSize;
+    DelayCount = kDefaultDelayCount;
+    seedRandom(1);
+}
