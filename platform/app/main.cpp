@@ -7,6 +7,7 @@
 #include "platform/app/display_run.h"
 #include "platform/app/options.h"
 #include "platform/app/render.h"
+#include "platform/app/setup_run.h"
 #include "saver/clock.h"
 
 int main(int argc, char** argv) {
@@ -27,8 +28,7 @@ int main(int argc, char** argv) {
         std::puts("lumivex " LUMIVEX_VERSION);
         return 0;
     case RunMode::configure:
-        std::fputs("lumivex: the setup dialog is not available in this build\n", stderr);
-        return 2;
+        return runSetupDialog();
     case RunMode::render:
         return renderToFile(options);
     default:
