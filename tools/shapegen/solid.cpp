@@ -303,12 +303,23 @@ Point lowest(const std::vector<Point>& points)
                              [](const Point& a, const Point& b) { return a.z < b.z; });
 }
 
-std::vector<int> runSizes(int edges, int runs)
+std::vector<int> runSizes(const std::vector<Edge>& listing, int first, int runs)
 {
+    const int edges = static_cast<int>(listing.size()) - first;
     const int pairs = edges - runs;
     std::vector<int> sizes;
-    for (int k = 0; k < runs; ++k)
-        sizes.push_back(k * pairs % runs < pairs ? 2 : 1);
+    int owed = 0;
+    std::size_t k = static_cast<std::size_t>(first);
+    for (int run = 0; run < runs && k < listing.size(); ++run) {
+        if (run * pairs % runs < pairs)
+            ++owed;
+        const bool goes_on = k + 1 < listing.size() && listing[k + 1].from == listing[k].to;
+        const int size = owed > 0 && goes_on ? 2 : 1;
+        if (size == 2)
+            --owed;
+        sizes.push_back(size);
+        k += static_cast<std::size_t>(size);
+    }
     return sizes;
 }
 

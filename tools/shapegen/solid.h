@@ -56,9 +56,11 @@ void turnTowardPlusY(std::vector<Point>& points, const Point& toward);
 // The vertex with the smallest z (the first of equals).
 Point lowest(const std::vector<Point>& points);
 
-// Sizes of runs of one or two edges covering edges edges in runs runs, the
-// runs of two spread evenly and the first of them a run of two.
-std::vector<int> runSizes(int edges, int runs);
+// Sizes of runs of one or two edges covering listing[first ..] in runs
+// runs. The runs of two are due at evenly spread places, the first at once;
+// one due where the walk breaks waits for the next two edges that share a
+// vertex. The walks must leave room for edges - runs runs of two.
+std::vector<int> runSizes(const std::vector<Edge>& listing, int first, int runs);
 
 // Edge counts per listed edge: larger of them spread evenly along the
 // listing, the first edge a smaller one.

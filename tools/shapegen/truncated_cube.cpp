@@ -35,7 +35,7 @@ Figure truncatedCube()
         intervals.push_back(n);
 
     std::vector<int> run_sizes{triangle_edges};
-    for (const int size : runSizes(rest, 30))
+    for (const int size : runSizes(listing, triangle_edges, 30))
         run_sizes.push_back(size);
     std::vector<Colour> run_colours{{197, 139, 217}, {134, 205, 220}};
     for (const Colour& tint : lightTints(static_cast<int>(run_sizes.size()) - 2))

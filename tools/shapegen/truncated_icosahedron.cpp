@@ -31,7 +31,7 @@ Figure truncatedIcosahedron()
     fitToBox(vertices);
 
     const std::vector<Edge> listing = walkFromBottom(vertices, shortestEdges(vertices));
-    const std::vector<int> run_sizes = runSizes(static_cast<int>(listing.size()), 72);
+    const std::vector<int> run_sizes = runSizes(listing, 0, 72);
     std::vector<Colour> run_colours{{207, 175, 208}, {218, 128, 200}};
     for (const Colour& tint : lightTints(static_cast<int>(run_sizes.size()) - 2))
         run_colours.push_back(tint);
