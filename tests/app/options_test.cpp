@@ -1,0 +1,125 @@
+#include "platform/app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args) { return parseOptions(args); }
+
+TEST(Options, NoArgumentIsAnEightHundredBySixHundredWindow) {
+    ParsedOptions p = parse({});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, RunMode::window);
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(p.options.height, 600);
+    EXPECT_FALSE(p.options.clock_seconds);
+}
+
+struct ModeCase {
+    std::vector<std::string_view> args;
+    RunMode mode;
+    std::uint32_t window_id;
+};
+
+class Modes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(Modes, AreRecognised) {
+    ParsedOptions p = parse(GetParam().args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, GetParam().mode);
+    EXPECT_EQ(p.options.window_id, GetParam().window_id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Modes,
+    ::testing::Values(ModeCase{{"--window"}, RunMode::window, 0}, ModeCase{{"/s"}, RunMode::fullscreen, 0},
+                      ModeCase{{"/S"}, RunMode::fullscreen, 0}, ModeCase{{"--fullscreen"}, RunMode::fullscreen, 0},
+                      ModeCase{{"--window-id", "4242"}, RunMode::window_id, 4242},
+                      ModeCase{{"-window-id", "0x2a00003"}, RunMode::window_id, 0x2a00003},
+                      ModeCase{{"--window-id=0X10"}, RunMode::window_id, 16},
+                      ModeCase{{"/p", "77"}, RunMode::window_id, 77},
+                      ModeCase{{"/p:78"}, RunMode::window_id, 78}, ModeCase{{"--root"}, RunMode::root, 0},
+                      ModeCase{{"-root"}, RunMode::root, 0}, ModeCase{{"/c"}, RunMode::configure, 0},
+                      ModeCase{{"/c:1234"}, RunMode::configure, 0}, ModeCase{{"--help"}, RunMode::help, 0},
+                      ModeCase{{"--version"}, RunMode::version, 0}));
+
+TEST(Options, WindowSizeAndClock) {
+    ParsedOptions p = parse({"--window", "320x200", "--clock", "1700000000"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, 320);
+    EXPECT_EQ(p.options.height, 200);
+    ASSERT_TRUE(p.options.clock_seconds);
+    EXPECT_EQ(*p.options.clock_seconds, 1700000000);
+    // The size is optional: what follows --window may be the next option.
+    p = parse({"--window", "--clock", "0"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(*p.options.clock_seconds, 0);
+}
+
+TEST(Options, RenderTakesFileSizeTicksAndEvery) {
+    ParsedOptions p = parse({"--render", "out/a.GIF", "--size", "64x48", "--ticks", "10", "--every", "2"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, RunMode::render);
+    EXPECT_EQ(p.options.render_file, "out/a.GIF");
+    EXPECT_EQ(p.options.image_format, ImageFormat::gif);
+    EXPECT_EQ(p.options.width, 64);
+    EXPECT_EQ(p.options.height, 48);
+    EXPECT_EQ(p.options.ticks, 10);
+    EXPECT_EQ(p.options.every, 2);
+    p = parse({"--ticks=0", "--size=1x1", "--render=x.png"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.image_format, ImageFormat::png);
+    EXPECT_EQ(p.options.ticks, 0);
+}
+
+struct BadCase {
+    std::vector<std::string_view> args;
+    const char* message;
+};
+
+class Refused : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(Refused, WithAMessageNamingTheProblem) {
+    ParsedOptions p = parse(GetParam().args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find(GetParam().message), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Refused,
+    ::testing::Values(
+        BadCase{{"--sparkle"}, "unknown option '--sparkle'"}, BadCase{{"-s"}, "unknown option"},
+        BadCase{{"/x"}, "unknown option"}, BadCase{{"/sx"}, "unknown option"},
+        BadCase{{"--window-id"}, "needs a value"}, BadCase{{"--window-id", "0"}, "invalid window id"},
+        BadCase{{"--window-id", "-5"}, "invalid window id"}, BadCase{{"--window-id", "12ab"}, "invalid window id"},
+        BadCase{{"--window-id", "0x"}, "invalid window id"},
+        BadCase{{"--window-id", "0x100000000"}, "invalid window id"}, BadCase{{"/p"}, "needs a value"},
+        BadCase{{"--window", "0x600"}, "invalid window size"}, BadCase{{"--window", "9000x10"}, "invalid window size"},
+        BadCase{{"--window=800"}, "invalid window size"}, BadCase{{"--clock", "-1"}, "invalid --clock"},
+        BadCase{{"--clock", "soon"}, "invalid --clock"}, BadCase{{"--clock"}, "needs a value"},
+        BadCase{{"--help=yes"}, "takes no value"}, BadCase{{"/s", "--root"}, "only one mode"},
+        BadCase{{"--render", "a.jpg", "--size", "9x9", "--ticks", "1"}, ".png or .gif"},
+        BadCase{{"--render", ".png", "--size", "9x9", "--ticks", "1"}, ".png or .gif"},
+        BadCase{{"--render", "a.png", "--ticks", "1"}, "needs --size"},
+        BadCase{{"--render", "a.png", "--size", "9x9"}, "needs --ticks"},
+        BadCase{{"--render", "a.png", "--size", "9x9", "--ticks", "x"}, "invalid --ticks"},
+        BadCase{{"--render", "a.png", "--size", "9x9", "--ticks", "4", "--every", "2"}, ".gif file only"},
+        BadCase{{"--render", "a.gif", "--size", "9x9", "--ticks", "4", "--every", "0"}, "invalid --every"},
+        BadCase{{"--render", "a.gif", "--size", "9x9", "--ticks", "3", "--every", "4"}, "no frame"},
+        BadCase{{"--size", "9x9"}, "with --render only"}));
+
+TEST(Options, WindowIdsAreDecimalOrHexWithinThirtyTwoBits) {
+    EXPECT_EQ(parseWindowId("1"), 1u);
+    EXPECT_EQ(parseWindowId("4294967295"), 4294967295u);
+    EXPECT_EQ(parseWindowId("0xffffffff"), 4294967295u);
+    EXPECT_FALSE(parseWindowId("4294967296"));
+    EXPECT_FALSE(parseWindowId(""));
+    EXPECT_FALSE(parseWindowId("+1"));
+    EXPECT_FALSE(parseWindowId(" 1"));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// lumivex without a display: headless rendering to PNG and GIF files, and
+// the command lines it refuses.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/integration/x_session.h"
+
+namespace {
+
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+bool readPng(const std::string& path, Rgb& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
+int colouredPixels(const Rgb& image) {
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+        if (image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2]) ++count;
+    return count;
+}
+
+TEST(RenderPng, TheSameClockGivesTheSameBytesAndShowsDots) {
+    std::string first = temporaryFolder() + "/first.png";
+    std::string second = temporaryFolder() + "/second.png";
+    for (const std::string& path : {first, second}) {
+        Finished run = runLumivex({"--render", path, "--size", "320x240", "--ticks", "60", "--clock", "1234"});
+        ASSERT_TRUE(run.exited);
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    std::string bytes = readFile(first);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, readFile(second));
+
+    Rgb image;
+    ASSERT_TRUE(readPng(first, image));
+    EXPECT_EQ(image.width, 320);
+    EXPECT_EQ(image.height, 240);
+    EXPECT_GT(colouredPixels(image), 20);
+
+    // The seed shows once the first transition (from tick 352) is under way.
+    std::string other = temporaryFolder() + "/other.png";
+    std::string late = temporaryFolder() + "/late.png";
+    runLumivex({"--render", other, "--size", "160x120", "--ticks", "380", "--clock", "1"});
+    runLumivex({"--render", late, "--size", "160x120", "--ticks", "380", "--clock", "99999"});
+    EXPECT_NE(readFile(other), readFile(late));
+}
+
+TEST(RenderGif, KeepsEveryKthFrameWithItsRealTimingAndLoops) {
+    std::string path = temporaryFolder() + "/anim.gif";
+    Finished run = runLumivex({"--render", path, "--size", "200x150", "--ticks", "42", "--every", "4",
+                               "--clock", "5"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 200);
+    EXPECT_EQ(gif->SHeight, 150);
+    ASSERT_EQ(gif->ImageCount, 10);  // ticks 4, 8, ..., 40
+    bool loops = false;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime, 20) << "frame " << i;  // 4 ticks of 50 ms
+    }
+    // The loop extension comes before the first frame, so giflib files it there.
+    const SavedImage& first = gif->SavedImages[0];
+    for (int i = 0; i < first.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = first.ExtensionBlocks[i];
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+            loops = true;
+    }
+    EXPECT_TRUE(loops);
+    DGifCloseFile(gif, &error);
+}
+
+TEST(RenderFailure, AnUnwritableFolderGivesAMessageAndNoFile) {
+    std::string path = temporaryFolder() + "/missing-folder/out.png";
+    Finished run = runLumivex({"--render", path, "--size", "64x64", "--ticks", "3"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("missing-folder"), std::string::npos) << run.errors;
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;  // on standard error
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLine, RefusesWithAClearMessage) {
+    const CommandCase& c = GetParam();
+    Finished run = runLumivex(c.arguments);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lumivex, CommandLine,
+    ::testing::Values(CommandCase{"Unknown", {"--sparkle"}, 2, "usage: lumivex"},
+                      CommandCase{"BadSize", {"--render", "a.png", "--size", "0x10", "--ticks", "1"}, 2, "--size"},
+                      CommandCase{"SetupDialog", {"/c"}, 2, "setup dialog"},
+                      CommandCase{"NoDisplay", {"--window"}, 1, "cannot open the X display"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

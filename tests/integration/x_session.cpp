@@ -1,0 +1,256 @@
+#include "tests/integration/x_session.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::vector<char*> argumentVector(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+pid_t spawnLumivex(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& display, const std::string& stderr_path) {
+    std::vector<std::string> argv{LUMIVEX_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    unsetenv("XSCREENSAVER_WINDOW");
+    // The defaults, whatever settings the user running the tests keeps.
+    setenv("LUMIVEX_CONFIG_DIR", (temporaryFolder() + "/config").c_str(), 1);
+    if (display.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
+    for (const std::string& entry : env) {
+        auto equals = entry.find('=');
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+    int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(err, 2);
+    auto vector = argumentVector(argv);
+    execv(vector[0], vector.data());
+    _exit(127);
+}
+
+Finished waitFor(RunningProgram& program, double seconds) {
+    Finished result;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(program.pid, &status, WNOHANG);
+        if (done == program.pid) {
+            result.exited = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            kill(program.pid, SIGKILL);
+            waitpid(program.pid, &status, 0);
+            break;
+        }
+        sleepSeconds(0.02);
+    }
+    program.pid = -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.errors = readFile(program.stderr_path);
+    unlink(program.stderr_path.c_str());
+    return result;
+}
+
+std::string stderrPath() {
+    static int counter = 0;
+    return temporaryFolder() + "/stderr-" + std::to_string(++counter) + ".txt";
+}
+
+}  // namespace
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::string temporaryFolder() {
+    static std::string folder;
+    if (folder.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumivex-test-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data())) {
+            folder = name.data();
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            });
+        }
+    }
+    return folder;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Box boxOfDifferent(const Screenshot& shot, std::uint32_t background, int left, int top, int width, int height) {
+    Box box{left + width, top + height, -1, -1};
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            if (shot.at(x, y) == background) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    if (box.right < 0) box = Box{};
+    return box;
+}
+
+int countColoured(const Screenshot& shot) {
+    int count = 0;
+    for (std::uint32_t p : shot.pixels) {
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (r != g || g != b) ++count;
+    }
+    return count;
+}
+
+bool stillRunning(const RunningProgram& program) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(program.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    return info.si_pid == 0;
+}
+
+Finished runLumivex(const std::vector<std::string>& args, double seconds, const std::vector<std::string>& env) {
+    RunningProgram program;
+    program.stderr_path = stderrPath();
+    program.pid = spawnLumivex(args, env, "", program.stderr_path);
+    return waitFor(program, seconds);
+}
+
+XSession::XSession(int width, int height) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        why_ = "no pipe";
+        return;
+    }
+    server_ = fork();
+    if (server_ == 0) {
+        close(pipe_ends[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(pipe_ends[1]);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::string number;
+    pollfd ready{pipe_ends[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0) {
+        char c;
+        if (read(pipe_ends[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(pipe_ends[0]);
+    if (number.empty()) {
+        why_ = "Xvfb is not installed or did not start";
+        return;
+    }
+    name_ = ":" + number;
+    XSetErrorHandler(ignoreXError);
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) why_ = "cannot connect to Xvfb on " + name_;
+}
+
+XSession::~XSession() {
+    if (display_) XCloseDisplay(display_);
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+}
+
+RunningProgram XSession::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    RunningProgram program;
+    program.stderr_path = stderrPath();
+    program.pid = spawnLumivex(args, env, name_, program.stderr_path);
+    return program;
+}
+
+Finished XSession::wait(RunningProgram& program, double seconds) { return waitFor(program, seconds); }
+
+void XSession::killServer() {
+    // Our own connection dies with the server: never touch it again.
+    display_ = nullptr;
+    if (server_ > 0) {
+        kill(server_, SIGKILL);
+        waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
+}
+
+Screenshot XSession::shot() {
+    Screenshot shot;
+    Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    XImage* image = XGetImage(display_, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
+                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return shot;
+}
+
+bool XSession::waitForColour(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (countColoured(shot()) > 0) return true;
+        sleepSeconds(0.05);
+    }
+    return false;
+}
+
+Window XSession::createWindow(int x, int y, int width, int height, std::uint32_t background) {
+    Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, 0, background);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+void XSession::paintRoot(std::uint32_t colour) {
+    Window root = DefaultRootWindow(display_);
+    XSetWindowBackground(display_, root, colour);
+    XClearWindow(display_, root);
+    XSync(display_, False);
+}
