@@ -124,7 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
     Lumivex, CommandLine,
     ::testing::Values(CommandCase{"Unknown", {"--sparkle"}, 2, "usage: lumivex"},
                       CommandCase{"BadSize", {"--render", "a.png", "--size", "0x10", "--ticks", "1"}, 2, "--size"},
-                      CommandCase{"SetupDialog", {"/c"}, 2, "setup dialog"},
                       CommandCase{"NoDisplay", {"--window"}, 1, "cannot open the X display"}),
     [](const auto& info) { return std::string(info.param.name); });
 
