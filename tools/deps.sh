@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libpng-dev libgif-dev libgtk-3-dev)
-run=(xvfb)
+run=(xvfb x11-utils)
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools)
 # Wine is wanted for the Windows tests; its absence is reported, not fatal.
