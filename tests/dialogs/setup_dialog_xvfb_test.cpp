@@ -30,7 +30,11 @@ protected:
         if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     }
 
-    RunningProgram startSetup() { return x.start({"/c"}, {"LUMIVEX_CONFIG_DIR=" + config.path}); }
+    // Sanitizer builds: GTK's libraries keep caches until the process ends.
+    RunningProgram startSetup() {
+        return x.start({"/c"}, {"LUMIVEX_CONFIG_DIR=" + config.path,
+                                "LSAN_OPTIONS=suppressions=" LUMIVEX_GTK_LEAKS ":print_suppressions=0"});
+    }
 
     XSession x;
     TempFolder config;
