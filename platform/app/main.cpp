@@ -7,7 +7,6 @@
 #include "platform/app/display_run.h"
 #include "platform/app/options.h"
 #include "platform/app/render.h"
-#include "platform/app/setup_dialog.h"
 #include "platform/app/setup_run.h"
 #include "saver/clock.h"
 
