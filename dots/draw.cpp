@@ -1,0 +1,103 @@
+#include <algorithm>
+#include <cmath>
+
+#include "dots/dots.h"
+#include "saver/invariant.h"
+#include "surface/surface.h"
+
+namespace {
+
+struct DrawRecord {
+    double depth;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+constexpr std::int32_t kMaxRecords = 10000;
+// The square root of 3 to twelve decimals, a little above the exact value,
+// so that every depth inside the unit cube gives a factor within 0 .. 1.
+constexpr double kDepthRadius = 1.732050807569;
+constexpr double kFalloff = 0.9;
+
+const char* const kModule = "Dots";
+const char* const kFactorRequirement = "(factor<= 1.0) && (factor >=0)";
+
+// The records of one frame. Fixed, never allocated per frame; drawing runs
+// on the saver window's thread only.
+DrawRecord records[kMaxRecords];
+
+std::uint8_t scaled(std::uint8_t channel, double factor)
+{
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * factor));
+}
+
+}  // namespace
+
+void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotation) const
+{
+    if (!checkInvariant(dots_size < kMaxRecords, kModule, "dots_size < 10000")) {
+        return;
+    }
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    surface.getSize(width, height);
+
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < dots_size; ++i) {
+        const Dot& dot = storage[i];
+        const Vector4 rotated = transform(rotation, dot.position);
+        const double depth = rotated.getZ();
+        const Vector4 projected = transform(view, rotated);
+        double x = 0.0;
+        double y = 0.0;
+        projected.getXY(x, y);
+        if (!dot.active || !(0 <= x && 0 <= y && x < width && y < height)) {
+            continue;
+        }
+        if (std::isnan(depth)) {
+            // No place in the depth order; it would fail the factor test anyway.
+            checkInvariant(false, kModule, kFactorRequirement);
+            continue;
+        }
+        records[count++] = DrawRecord{depth, static_cast<std::int32_t>(x),
+                                      static_cast<std::int32_t>(y), dot.red, dot.green, dot.blue};
+    }
+
+    std::sort(records, records + count,
+              [](const DrawRecord& a, const DrawRecord& b) { return a.depth < b.depth; });
+
+    for (std::int32_t i = 0; i < count; ++i) {
+        const DrawRecord& record = records[i];
+        const double factor = (record.depth + kDepthRadius) / (2 * kDepthRadius);
+        if (!checkInvariant((factor <= 1.0) && (factor >= 0), kModule, kFactorRequirement)) {
+            continue;
+        }
+        const std::int32_t x = record.x;
+        const std::int32_t y = record.y;
+
+        // Each step starts from the value truncated one step before.
+        const std::uint8_t centre_red = scaled(record.red, factor);
+        const std::uint8_t centre_green = scaled(record.green, factor);
+        const std::uint8_t centre_blue = scaled(record.blue, factor);
+        surface.setPixel(x, y, centre_red, centre_green, centre_blue);
+
+        const std::uint8_t edge_red = scaled(centre_red, kFalloff);
+        const std::uint8_t edge_green = scaled(centre_green, kFalloff);
+        const std::uint8_t edge_blue = scaled(centre_blue, kFalloff);
+        surface.setPixel(x + 1, y, edge_red, edge_green, edge_blue);
+        surface.setPixel(x - 1, y, edge_red, edge_green, edge_blue);
+        surface.setPixel(x, y + 1, edge_red, edge_green, edge_blue);
+        surface.setPixel(x, y - 1, edge_red, edge_green, edge_blue);
+
+        const std::uint8_t corner_red = scaled(edge_red, kFalloff);
+        const std::uint8_t corner_green = scaled(edge_green, kFalloff);
+        const std::uint8_t corner_blue = scaled(edge_blue, kFalloff);
+        surface.setPixel(x + 1, y + 1, corner_red, corner_green, corner_blue);
+        surface.setPixel(x + 1, y - 1, corner_red, corner_green, corner_blue);
+        surface.setPixel(x - 1, y + 1, corner_red, corner_green, corner_blue);
+        surface.setPixel(x - 1, y - 1, corner_red, corner_green, corner_blue);
+    }
+}

@@ -1,0 +1,443 @@
+// Memory-backed GDI for Linux: 24-bit device-independent bitmaps, memory
+// device contexts that select them, device contexts over a window's
+// framebuffer, and the two raster operations the saver uses (BLACKNESS fills
+// and SRCCOPY block transfers), clipped to every bitmap involved.
+//
+// Handles are checked against a list of live objects before use, so a stale
+// or foreign handle makes a call fail instead of touching freed memory.
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "platform/linux/gdi/gdi_objects.h"
+#include "platform/linux/gdi/window_dc.h"
+#include "platform/linux/win32_api.h"
+
+namespace {
+
+using PresentFunction = void (*)(HWND window, int x, int y, int width, int height);
+
+struct ListLink {
+    ListLink* previous = nullptr;
+    ListLink* next = nullptr;
+};
+
+}  // namespace
+
+struct LvBitmap {
+    ListLink link;  // first member: a LvBitmap* and its link share an address
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool top_down = true;
+    bool stock = false;
+    LvDeviceContext* selected_in = nullptr;
+};
+
+struct LvDeviceContext {
+    ListLink link;  // first member, as above
+    bool window_context = false;
+    LvBitmap* bitmap = nullptr;  // memory contexts: never null
+    HWND window = nullptr;       // window contexts
+    LvFramebuffer* target = nullptr;
+    PresentFunction present = nullptr;
+};
+
+namespace {
+
+std::mutex gdi_mutex;
+ListLink live_bitmaps;
+ListLink live_contexts;
+int live_count = 0;
+
+// What a fresh memory device context holds: one black pixel that nothing
+// can draw into, shared by all contexts and never deleted.
+const std::uint8_t stock_pixel[4] = {0, 0, 0, 0};
+LvBitmap stock_bitmap = [] {
+    LvBitmap bitmap;
+    bitmap.pixels = const_cast<std::uint8_t*>(stock_pixel);
+    bitmap.width = 1;
+    bitmap.height = 1;
+    bitmap.stride = 4;
+    bitmap.stock = true;
+    return bitmap;
+}();
+
+void linkInto(ListLink& list, ListLink& link)
+{
+    if (list.next == nullptr) {
+        list.next = &list;
+        list.previous = &list;
+    }
+    link.previous = &list;
+    link.next = list.next;
+    list.next->previous = &link;
+    list.next = &link;
+    ++live_count;
+}
+
+void unlink(ListLink& link)
+{
+    link.previous->next = link.next;
+    link.next->previous = link.previous;
+    link.previous = nullptr;
+    link.next = nullptr;
+    --live_count;
+}
+
+// The live object at handle, found by address without dereferencing handle.
+ListLink* findLive(ListLink& list, const void* handle)
+{
+    if (handle == nullptr || list.next == nullptr) {
+        return nullptr;
+    }
+    for (ListLink* link = list.next; link != &list; link = link->next) {
+        if (static_cast<const void*>(link) == handle) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+LvBitmap* findBitmap(const void* handle)
+{
+    if (handle == &stock_bitmap) {
+        return &stock_bitmap;
+    }
+    return reinterpret_cast<LvBitmap*>(findLive(live_bitmaps, handle));
+}
+
+LvDeviceContext* findContext(const void* handle)
+{
+    return reinterpret_cast<LvDeviceContext*>(findLive(live_contexts, handle));
+}
+
+// A rectangle of pixels as the raster operations see it. Row y starts at
+// pixels + y * stride; a bottom-up bitmap has a negative stride.
+struct Plane {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+    int bytes_per_pixel = 3;
+    bool writable = true;
+
+    std::uint8_t* at(std::int64_t x, std::int64_t y) const
+    {
+        return pixels + y * stride + x * bytes_per_pixel;
+    }
+};
+
+bool planeOf(const LvDeviceContext& context, Plane& plane)
+{
+    if (!context.window_context) {
+        const LvBitmap& bitmap = *context.bitmap;
+        plane.pixels = bitmap.pixels;
+        plane.width = bitmap.width;
+        plane.height = bitmap.height;
+        plane.stride = bitmap.stride;
+        plane.bytes_per_pixel = 3;
+        plane.writable = !bitmap.stock;
+        if (!bitmap.top_down) {
+            plane.pixels += static_cast<std::ptrdiff_t>(bitmap.height - 1) * bitmap.stride;
+            plane.stride = -plane.stride;
+        }
+        return true;
+    }
+    const LvFramebuffer* target = context.target;
+    if (target == nullptr || target->pixels == nullptr || target->width < 1 ||
+        target->height < 1 || (target->bytes_per_pixel != 3 && target->bytes_per_pixel != 4) ||
+        target->stride < static_cast<std::int64_t>(target->width) * target->bytes_per_pixel) {
+        return false;
+    }
+    plane.pixels = target->pixels;
+    plane.width = target->width;
+    plane.height = target->height;
+    plane.stride = target->stride;
+    plane.bytes_per_pixel = target->bytes_per_pixel;
+    plane.writable = true;
+    return true;
+}
+
+// A rectangle in 64-bit coordinates, so no clipping step can overflow.
+struct Area {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+std::int64_t larger(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
+std::int64_t smaller(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
+
+// A width or height below 0 counts from the other side, as on Windows.
+Area normalised(int x, int y, int width, int height)
+{
+    Area area{x, y, static_cast<std::int64_t>(x) + width, static_cast<std::int64_t>(y) + height};
+    if (width < 0) {
+        area = Area{area.right, area.top, area.left, area.bottom};
+    }
+    if (height < 0) {
+        area = Area{area.left, area.bottom, area.right, area.top};
+    }
+    return area;
+}
+
+Area clippedTo(const Area& area, const Plane& plane)
+{
+    return Area{larger(area.left, 0), larger(area.top, 0), smaller(area.right, plane.width),
+                smaller(area.bottom, plane.height)};
+}
+
+void copyRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_bytes,
+             std::int64_t pixels)
+{
+    if (to_bytes == from_bytes) {
+        std::memmove(to, from, static_cast<std::size_t>(pixels * to_bytes));
+        return;
+    }
+    for (std::int64_t i = 0; i < pixels; ++i, to += to_bytes, from += from_bytes) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        if (to_bytes == 4) {
+            to[3] = 0;
+        }
+    }
+}
+
+// Runs after the lock is released: the window layer may call back into GDI.
+void presentArea(PresentFunction present, HWND window, const Area& area)
+{
+    if (present != nullptr && !area.empty()) {
+        present(window, static_cast<int>(area.left), static_cast<int>(area.top),
+                static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top));
+    }
+}
+
+}  // namespace
+
+int lvGdiObjectCount()
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    return live_count;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset)
+{
+    if (bits != nullptr) {
+        *bits = nullptr;
+    }
+    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) {
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biSize != 40 || header.biPlanes != 1 || header.biBitCount != 24 ||
+        header.biCompression != BI_RGB || header.biWidth < 1 || header.biHeight == 0 ||
+        header.biHeight == INT32_MIN) {
+        return nullptr;
+    }
+    const std::int64_t width = header.biWidth;
+    const std::int64_t height = header.biHeight < 0 ? -std::int64_t{header.biHeight}
+                                                     : std::int64_t{header.biHeight};
+    const std::int64_t stride = 3 * width + width % 4;
+    const std::int64_t size = stride * height;
+    if (size > INT32_MAX) {
+        return nullptr;
+    }
+
+    LvBitmap* bitmap = new (std::nothrow) LvBitmap;
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    bitmap->pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]();
+    if (bitmap->pixels == nullptr) {
+        delete bitmap;
+        return nullptr;
+    }
+    bitmap->width = static_cast<int>(width);
+    bitmap->height = static_cast<int>(height);
+    bitmap->stride = static_cast<int>(stride);
+    bitmap->top_down = header.biHeight < 0;
+    {
+        std::lock_guard<std::mutex> lock(gdi_mutex);
+        linkInto(live_bitmaps, bitmap->link);
+    }
+    if (bits != nullptr) {
+        *bits = bitmap->pixels;
+    }
+    return bitmap;
+}
+
+HDC CreateCompatibleDC(HDC dc)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    if (dc != nullptr && findContext(dc) == nullptr) {
+        return nullptr;
+    }
+    LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->bitmap = &stock_bitmap;
+    linkInto(live_contexts, context->link);
+    return context;
+}
+
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present)
+{
+    LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->window_context = true;
+    context->window = window;
+    context->target = target;
+    context->present = present;
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    linkInto(live_contexts, context->link);
+    return context;
+}
+
+void lvDeleteWindowDC(HDC dc)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    if (context == nullptr || !context->window_context) {
+        return;
+    }
+    unlink(context->link);
+    delete context;
+}
+
+// Returns the bitmap selected before, or null when the object cannot be
+// selected: not a bitmap, or a bitmap selected into another context.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    LvBitmap* bitmap = findBitmap(object);
+    if (context == nullptr || context->window_context || bitmap == nullptr) {
+        return nullptr;
+    }
+    if (!bitmap->stock && bitmap->selected_in != nullptr && bitmap->selected_in != context) {
+        return nullptr;
+    }
+    LvBitmap* previous = context->bitmap;
+    previous->selected_in = nullptr;
+    context->bitmap = bitmap;
+    if (!bitmap->stock) {
+        bitmap->selected_in = context;
+    }
+    return previous;
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    if (context == nullptr || context->window_context) {
+        return FALSE;
+    }
+    context->bitmap->selected_in = nullptr;
+    unlink(context->link);
+    delete context;
+    return TRUE;
+}
+
+// A bitmap still selected into a context is refused and stays intact; the
+// default bitmap is never deleted.
+BOOL DeleteObject(HGDIOBJ object)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvBitmap* bitmap = findBitmap(object);
+    if (bitmap == nullptr) {
+        return FALSE;
+    }
+    if (bitmap->stock) {
+        return TRUE;
+    }
+    if (bitmap->selected_in != nullptr) {
+        return FALSE;
+    }
+    unlink(bitmap->link);
+    delete[] bitmap->pixels;
+    delete bitmap;
+    return TRUE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    if (rop != BLACKNESS) {
+        return FALSE;
+    }
+    std::unique_lock<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    Plane plane;
+    if (context == nullptr || !planeOf(*context, plane)) {
+        return FALSE;
+    }
+    const Area area = clippedTo(normalised(x, y, width, height), plane);
+    if (area.empty() || !plane.writable) {
+        return TRUE;
+    }
+    const std::size_t row_bytes =
+        static_cast<std::size_t>((area.right - area.left) * plane.bytes_per_pixel);
+    for (std::int64_t row = area.top; row < area.bottom; ++row) {
+        std::memset(plane.at(area.left, row), 0, row_bytes);
+    }
+    const PresentFunction present = context->window_context ? context->present : nullptr;
+    const HWND window = context->window;
+    lock.unlock();
+    presentArea(present, window, area);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
+            int source_y, DWORD rop)
+{
+    if (rop != SRCCOPY) {
+        return FALSE;
+    }
+    std::unique_lock<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* to_context = findContext(dest);
+    LvDeviceContext* from_context = findContext(source);
+    Plane to;
+    Plane from;
+    if (to_context == nullptr || from_context == nullptr || !planeOf(*to_context, to) ||
+        !planeOf(*from_context, from)) {
+        return FALSE;
+    }
+    // The destination area, clipped to the destination and to the source
+    // shifted onto it.
+    const Area wanted = normalised(x, y, width, height);
+    const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
+    const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
+    Area area = clippedTo(wanted, to);
+    area.left = larger(area.left, shift_x);
+    area.top = larger(area.top, shift_y);
+    area.right = smaller(area.right, from.width + shift_x);
+    area.bottom = smaller(area.bottom, from.height + shift_y);
+    if (area.empty() || !to.writable) {
+        return TRUE;
+    }
+
+    // Rows in an order that survives an overlapping copy within one bitmap.
+    const std::int64_t pixels = area.right - area.left;
+    const bool upward = from.pixels == to.pixels && shift_y > 0;
+    for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
+        const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
+        copyRow(to.at(area.left, row), to.bytes_per_pixel,
+                from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel, pixels);
+    }
+    const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
+    const HWND window = to_context->window;
+    lock.unlock();
+    presentArea(present, window, area);
+    return TRUE;
+}

@@ -1,0 +1,406 @@
+// What only the Linux GDI layer has: window contexts over a framebuffer, and
+// its own answers where Windows leaves room.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/linux/gdi/gdi_objects.h"
+#include "platform/linux/gdi/window_dc.h"
+#include "platform/linux/win32_api.h"
+#include "tests/core/support.h"
+
+namespace {
+
+constexpr DWORD kWhiteness = 0x00FF0062u;
+constexpr DWORD kSourceInvert = 0x00660046u;
+
+BITMAPINFO headerFor(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A top-down bitmap in a memory context; pixel (x, y) is (x + 1, y + 1, 9).
+struct MemoryPicture {
+    HBITMAP bitmap = nullptr;
+    std::uint8_t* bits = nullptr;
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    int stride = 0;
+
+    MemoryPicture(int width, int height)
+    {
+        const BITMAPINFO info = headerFor(width, -height);
+        void* memory = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+        bits = static_cast<std::uint8_t*>(memory);
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, bitmap);
+        stride = 3 * width + width % 4;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = bits + y * stride + 3 * x;
+                p[0] = 9;
+                p[1] = static_cast<std::uint8_t>(y + 1);
+                p[2] = static_cast<std::uint8_t>(x + 1);
+            }
+        }
+    }
+    ~MemoryPicture()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+};
+
+struct Presented {
+    HWND window;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+std::vector<Presented> presented;
+
+void recordPresent(HWND window, int x, int y, int width, int height)
+{
+    presented.push_back(Presented{window, x, y, width, height});
+}
+
+int window_token;
+const HWND kWindow = reinterpret_cast<HWND>(&window_token);
+
+// A framebuffer with a padded stride, filled with 0x55.
+struct FakeFramebuffer {
+    std::vector<std::uint8_t> memory;
+    LvFramebuffer framebuffer;
+
+    FakeFramebuffer(int width, int height, int bytes_per_pixel, int padding)
+        : memory(static_cast<std::size_t>((width * bytes_per_pixel + padding) * height), 0x55),
+          framebuffer{memory.data(), width, height, width * bytes_per_pixel + padding,
+                      bytes_per_pixel}
+    {
+    }
+    const std::uint8_t* at(int x, int y) const
+    {
+        return memory.data() + y * framebuffer.stride + x * framebuffer.bytes_per_pixel;
+    }
+};
+
+class WindowContext : public testing::Test {
+protected:
+    void SetUp() override { presented.clear(); }
+};
+
+TEST_F(WindowContext, BitBltConvertsClipsAndPresents)
+{
+    for (int bytes : {3, 4}) {
+        SCOPED_TRACE(bytes);
+        presented.clear();
+        FakeFramebuffer target(5, 4, bytes, 3);
+        MemoryPicture source(3, 3);
+        const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_TRUE(BitBlt(dc, 3, 2, 3, 3, source.dc, 0, 0, SRCCOPY));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const std::uint8_t* p = target.at(x, y);
+                if (x >= 3 && y >= 2) {
+                    EXPECT_EQ(p[0], 9);
+                    EXPECT_EQ(p[1], y - 2 + 1);
+                    EXPECT_EQ(p[2], x - 3 + 1);
+                    if (bytes == 4) {
+                        EXPECT_EQ(p[3], 0);
+                    }
+                } else {
+                    for (int i = 0; i < bytes; ++i) {
+                        EXPECT_EQ(p[i], 0x55) << x << ", " << y;
+                    }
+                }
+            }
+            for (int pad = 0; pad < 3; ++pad) {
+                EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 5 * bytes + pad)], 0x55);
+            }
+        }
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].window, kWindow);
+        EXPECT_EQ(presented[0].x, 3);
+        EXPECT_EQ(presented[0].y, 2);
+        EXPECT_EQ(presented[0].width, 2);
+        EXPECT_EQ(presented[0].height, 2);
+        lvDeleteWindowDC(dc);
+    }
+}
+
+TEST_F(WindowContext, PatBltFillsBlackAndPresents)
+{
+    FakeFramebuffer target(4, 3, 4, 0);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+    EXPECT_TRUE(PatBlt(dc, -1, 1, 3, 9, BLACKNESS));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool black = x < 2 && y >= 1;
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(target.at(x, y)[i], black ? 0 : 0x55);
+            }
+        }
+    }
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].x, 0);
+    EXPECT_EQ(presented[0].y, 1);
+    EXPECT_EQ(presented[0].width, 2);
+    EXPECT_EQ(presented[0].height, 2);
+    lvDeleteWindowDC(dc);
+}
+
+TEST_F(WindowContext, NothingDrawnMeansNothingPresented)
+{
+    FakeFramebuffer target(4, 3, 4, 0);
+    MemoryPicture source(2, 2);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+    EXPECT_TRUE(BitBlt(dc, 4, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, source.dc, 2, 0, SRCCOPY));
+    EXPECT_TRUE(PatBlt(dc, 0, -5, 4, 5, BLACKNESS));
+    EXPECT_FALSE(PatBlt(dc, 0, 0, 4, 3, kWhiteness));
+    EXPECT_TRUE(presented.empty());
+    for (std::uint8_t byte : target.memory) {
+        EXPECT_EQ(byte, 0x55);
+    }
+    lvDeleteWindowDC(dc);
+}
+
+TEST_F(WindowContext, WorksWithoutPresentFunction)
+{
+    FakeFramebuffer target(2, 2, 3, 2);
+    MemoryPicture source(2, 2);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.at(1, 1)[2], 2);
+    lvDeleteWindowDC(dc);
+}
+
+TEST_F(WindowContext, FollowsChangesOfTheFramebuffer)
+{
+    FakeFramebuffer small(2, 2, 4, 0);
+    FakeFramebuffer large(6, 5, 4, 0);
+    LvFramebuffer shared = small.framebuffer;
+    const HDC dc = lvCreateWindowDC(kWindow, &shared, recordPresent);
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 10, 10, BLACKNESS));
+    shared = large.framebuffer;  // the window grew
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 10, 10, BLACKNESS));
+    ASSERT_EQ(presented.size(), 2u);
+    EXPECT_EQ(presented[0].width, 2);
+    EXPECT_EQ(presented[1].width, 6);
+    EXPECT_EQ(presented[1].height, 5);
+    for (std::uint8_t byte : large.memory) {
+        EXPECT_EQ(byte, 0);
+    }
+    lvDeleteWindowDC(dc);
+}
+
+TEST_F(WindowContext, ServesAsSource)
+{
+    FakeFramebuffer screen(3, 2, 4, 4);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            std::uint8_t* p = screen.memory.data() + y * screen.framebuffer.stride + 4 * x;
+            p[0] = static_cast<std::uint8_t>(10 * x);
+            p[1] = static_cast<std::uint8_t>(10 * y);
+            p[2] = 7;
+        }
+    }
+    const HDC dc = lvCreateWindowDC(kWindow, &screen.framebuffer, recordPresent);
+    MemoryPicture copy(3, 2);
+    EXPECT_TRUE(BitBlt(copy.dc, 0, 0, 3, 2, dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t* p = copy.bits + y * copy.stride + 3 * x;
+            EXPECT_EQ(p[0], 10 * x);
+            EXPECT_EQ(p[1], 10 * y);
+            EXPECT_EQ(p[2], 7);
+        }
+    }
+    EXPECT_TRUE(presented.empty());
+    lvDeleteWindowDC(dc);
+}
+
+TEST_F(WindowContext, UnusableFramebufferFailsTheCall)
+{
+    std::vector<std::uint8_t> memory(64, 0x55);
+    const LvFramebuffer cases[] = {
+        {nullptr, 2, 2, 8, 4},       {memory.data(), 0, 2, 8, 4}, {memory.data(), 2, 0, 8, 4},
+        {memory.data(), 2, 2, 8, 2}, {memory.data(), 2, 2, 7, 4}, {memory.data(), 2, 2, 5, 3},
+    };
+    MemoryPicture source(2, 2);
+    for (LvFramebuffer framebuffer : cases) {
+        const HDC dc = lvCreateWindowDC(kWindow, &framebuffer, recordPresent);
+        EXPECT_FALSE(PatBlt(dc, 0, 0, 2, 2, BLACKNESS));
+        EXPECT_FALSE(BitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+        lvDeleteWindowDC(dc);
+    }
+    const HDC no_target = lvCreateWindowDC(kWindow, nullptr, recordPresent);
+    EXPECT_FALSE(PatBlt(no_target, 0, 0, 2, 2, BLACKNESS));
+    lvDeleteWindowDC(no_target);
+    EXPECT_TRUE(presented.empty());
+    for (std::uint8_t byte : memory) {
+        EXPECT_EQ(byte, 0x55);
+    }
+}
+
+TEST_F(WindowContext, HoldsNoBitmapAndIsDeletedItsOwnWay)
+{
+    const int before = lvGdiObjectCount();
+    FakeFramebuffer target(2, 2, 4, 0);
+    MemoryPicture picture(2, 2);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+    EXPECT_EQ(SelectObject(dc, picture.bitmap), nullptr);
+    EXPECT_FALSE(DeleteDC(dc));
+    const HDC memory_dc = CreateCompatibleDC(dc);
+    EXPECT_NE(memory_dc, nullptr);
+    EXPECT_TRUE(DeleteDC(memory_dc));
+    lvDeleteWindowDC(dc);
+    lvDeleteWindowDC(dc);  // a stale handle is ignored
+    lvDeleteWindowDC(nullptr);
+    EXPECT_EQ(lvGdiObjectCount(), before + 2);
+}
+
+TEST(LinuxGdi, OtherRasterOperationsFail)
+{
+    MemoryPicture dest(3, 3);
+    MemoryPicture source(3, 3);
+    PatBlt(source.dc, 0, 0, 3, 3, BLACKNESS);
+    EXPECT_FALSE(PatBlt(dest.dc, 0, 0, 3, 3, kWhiteness));
+    EXPECT_FALSE(PatBlt(dest.dc, 0, 0, 3, 3, SRCCOPY));
+    EXPECT_FALSE(BitBlt(dest.dc, 0, 0, 3, 3, source.dc, 0, 0, kSourceInvert));
+    EXPECT_FALSE(BitBlt(dest.dc, 0, 0, 3, 3, source.dc, 0, 0, BLACKNESS));
+    EXPECT_EQ(dest.bits[0], 9);
+}
+
+TEST(LinuxGdi, NegativeExtentsCountFromTheOtherSide)
+{
+    MemoryPicture picture(4, 4);
+    EXPECT_TRUE(PatBlt(picture.dc, 3, 3, -2, -2, BLACKNESS));  // covers 1 .. 2
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool black = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            EXPECT_EQ(picture.bits[y * picture.stride + 3 * x], black ? 0 : 9);
+        }
+    }
+}
+
+TEST(LinuxGdi, OnlyPlainTwentyFourBitHeadersMakeBitmaps)
+{
+    struct Case {
+        const char* name;
+        void (*change)(BITMAPINFO&);
+    };
+    const Case cases[] = {
+        {"size 12", [](BITMAPINFO& info) { info.bmiHeader.biSize = 12; }},
+        {"size 124", [](BITMAPINFO& info) { info.bmiHeader.biSize = 124; }},
+        {"32 bits", [](BITMAPINFO& info) { info.bmiHeader.biBitCount = 32; }},
+        {"8 bits", [](BITMAPINFO& info) { info.bmiHeader.biBitCount = 8; }},
+        {"compressed", [](BITMAPINFO& info) { info.bmiHeader.biCompression = 3; }},
+        {"two planes", [](BITMAPINFO& info) { info.bmiHeader.biPlanes = 2; }},
+        {"lowest height", [](BITMAPINFO& info) { info.bmiHeader.biHeight = -2147483647 - 1; }},
+        {"too large", [](BITMAPINFO& info) {
+             info.bmiHeader.biWidth = 100000;
+             info.bmiHeader.biHeight = -100000;
+         }},
+        {"widest", [](BITMAPINFO& info) { info.bmiHeader.biWidth = 2147483647; }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        BITMAPINFO info = headerFor(4, -4);
+        test.change(info);
+        void* bits = &bits;
+        EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+    const BITMAPINFO good = headerFor(4, -4);
+    void* bits = nullptr;
+    int section = 0;
+    EXPECT_EQ(CreateDIBSection(nullptr, &good, 1, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, &good, DIB_RGB_COLORS, &bits, &section, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    const HBITMAP without_pointer = CreateDIBSection(nullptr, &good, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    EXPECT_NE(without_pointer, nullptr);
+    EXPECT_TRUE(DeleteObject(without_pointer));
+}
+
+TEST(LinuxGdi, NoMemoryMakesNoBitmapAndNoContext)
+{
+    const int before = lvGdiObjectCount();
+    const BITMAPINFO info = headerFor(4, -4);
+    for (int succeeding : {0, 1}) {
+        FailingAllocations failing(succeeding);
+        void* bits = &bits;
+        EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+    {
+        FailingAllocations failing;
+        EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
+        int framebuffer_token = 0;
+        (void)framebuffer_token;
+        EXPECT_EQ(lvCreateWindowDC(kWindow, nullptr, nullptr), nullptr);
+    }
+    EXPECT_EQ(lvGdiObjectCount(), before);
+}
+
+TEST(LinuxGdi, DeletingASelectedOrDefaultBitmapIsSafe)
+{
+    const int before = lvGdiObjectCount();
+    {
+        MemoryPicture picture(2, 2);
+        // Still selected: refused, and the bitmap keeps working.
+        EXPECT_FALSE(DeleteObject(picture.bitmap));
+        EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 1, 1, BLACKNESS));
+        EXPECT_EQ(picture.bits[0], 0);
+        // The default bitmap is never deleted and can be selected back.
+        EXPECT_TRUE(DeleteObject(picture.old));
+        EXPECT_TRUE(DeleteObject(picture.old));
+        EXPECT_EQ(SelectObject(picture.dc, picture.old), static_cast<HGDIOBJ>(picture.bitmap));
+        EXPECT_EQ(SelectObject(picture.dc, picture.bitmap), picture.old);
+    }
+    EXPECT_EQ(lvGdiObjectCount(), before);
+}
+
+TEST(LinuxGdi, StaleHandlesAreRefused)
+{
+    const BITMAPINFO info = headerFor(2, -2);
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(DeleteObject(bitmap));
+    ASSERT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteObject(bitmap));
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr);
+    EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, BLACKNESS));
+    EXPECT_EQ(CreateCompatibleDC(dc), nullptr);
+    int not_a_handle = 0;
+    EXPECT_FALSE(DeleteObject(&not_a_handle));
+}
+
+TEST(LinuxGdi, DeletingAContextFreesItsBitmapForAnother)
+{
+    const BITMAPINFO info = headerFor(2, -2);
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    const HDC first = CreateCompatibleDC(nullptr);
+    const HDC second = CreateCompatibleDC(nullptr);
+    SelectObject(first, bitmap);
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr);
+    EXPECT_TRUE(DeleteDC(first));
+    EXPECT_NE(SelectObject(second, bitmap), nullptr);
+    EXPECT_TRUE(DeleteDC(second));
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+}  // namespace
