@@ -203,7 +203,8 @@ RunningProgram XSession::start(const std::vector<std::string>& args, const std::
 Finished XSession::wait(RunningProgram& program, double seconds) { return waitFor(program, seconds); }
 
 void XSession::killServer() {
-    // Our own connection dies with the server: never touch it again.
+    // Closed first: a connection whose server died cannot be closed.
+    if (display_) XCloseDisplay(display_);
     display_ = nullptr;
     if (server_ > 0) {
         kill(server_, SIGKILL);
