@@ -5,13 +5,13 @@
 
 namespace {
 
-// Motion messages that only re-anchor the cursor: the window's appearance
-// and the system's own cursor updates produce a few of them at start-up.
-constexpr int kSettlingMotions = 5;
-// Pixels the cursor may drift, in either direction, before the saver ends.
+// For this long after creation motion only moves the anchor: the window's
+// appearance and the system's own cursor updates produce motion messages.
+constexpr DWORD kSettlingMilliseconds = 1000;
+// Pixels the cursor may drift from the anchor, in either direction.
 constexpr int kMotionThreshold = 8;
 
-int motionsSeen = 0;
+DWORD createdAt = 0;
 POINT anchor = {0, 0};
 bool closing = false;
 
@@ -23,11 +23,17 @@ void closeSaver(HWND window)
     }
 }
 
+void onCreate()
+{
+    createdAt = GetTickCount();
+    GetCursorPos(&anchor);
+}
+
 void onMouseMove(HWND window, LPARAM lParam)
 {
-    const POINT position = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (motionsSeen < kSettlingMotions) {
-        ++motionsSeen;
+    POINT position = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(window, &position);
+    if (GetTickCount() - createdAt < kSettlingMilliseconds) {
         anchor = position;
         return;
     }
@@ -65,6 +71,9 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         return DefWindowProcA(window, message, wParam, lParam);
     }
     switch (message) {
+    case WM_CREATE:
+        onCreate();
+        break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Lumivex.scr /s under Wine (run inside wine_session.sh): screenshots of the X
+# display a second apart show coloured dots in a moving square on black;
+# a second full-screen start ends at once; a key press, and mouse motion
+# beyond a few pixels, end the saver with exit status 0.
+# Usage: full_screen_test.sh LUMIVEX.SCR SCREEN_CHECK.EXE
+set -u
+scr=$1
+check=$2
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $2 seconds for process $1 to end; sets status to its exit
+# status, or to "timeout". Not in a subshell: only this shell can wait for it.
+wait_exit() {
+  status=timeout
+  for _ in $(seq $(($2 * 10))); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
+
+# 800 x 600 with the default MaxSize: a picture of 150 pixels.
+side=150
+
+wine "$scr" /s &
+saver=$!
+passed=no
+for n in $(seq 1 30); do
+  sleep 1
+  kill -0 $saver 2>/dev/null || fail "the saver ended by itself"
+  shoot "$shots/$n.ppm"
+  if [ "$n" -ge 3 ] &&
+     wine "$check" $side "$shots/$((n - 2)).ppm" "$shots/$((n - 1)).ppm" "$shots/$n.ppm" >"$shots/check.log" 2>&1; then
+    passed=yes
+    break
+  fi
+done
+cat "$shots/check.log"
+[ $passed = yes ] || fail "no three screenshots in a row showed the moving picture"
+
+second=$(timeout 60 wine "$scr" /s; echo $?)
+[ "$second" = 0 ] || fail "a second full-screen saver gave status $second"
+kill -0 $saver 2>/dev/null || fail "the first saver ended when a second one started"
+
+xdotool key space
+wait_exit $saver 20
+[ "$status" = 0 ] || fail "after a key press the saver gave status $status"
+echo "a key press ended the saver with status 0"
+
+wine "$scr" /s &
+saver=$!
+sleep 4
+kill -0 $saver 2>/dev/null || fail "the saver did not start again"
+xdotool mousemove_relative 3 3
+sleep 2
+kill -0 $saver 2>/dev/null || fail "a motion of 3 pixels ended the saver"
+xdotool mousemove_relative 40 40
+wait_exit $saver 20
+[ "$status" = 0 ] || fail "after mouse motion the saver gave status $status"
+echo "mouse motion ended the saver with status 0"

@@ -1,0 +1,103 @@
+// Lumivex.scr /p HWND and the modes that end at once, under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/wine/wine_support.h"
+
+namespace {
+
+LRESULT CALLBACK plainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A borderless top-level window for the preview to live in.
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = plainWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = "LumivexTestParent";
+        RegisterClassA(&windowClass);
+        parent = CreateWindowExA(0, "LumivexTestParent", "preview parent", WS_POPUP | WS_VISIBLE,
+                                 kParent.left, kParent.top, kParent.right - kParent.left,
+                                 kParent.bottom - kParent.top, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+        ASSERT_NE(nullptr, parent);
+        pumpFor(200);
+    }
+
+    void TearDown() override
+    {
+        if (parent != nullptr) {
+            DestroyWindow(parent);
+        }
+        pumpFor(200);
+    }
+
+    static constexpr RECT kParent = {100, 80, 260, 200};
+    HWND parent = nullptr;
+};
+
+// Wine shows nothing that a process paints into a child of another process's
+// window, so the picture itself cannot be read back here; the window that
+// receives it can.
+TEST_F(Preview, FillsTheParentsClientAreaAndEndsWithIt)
+{
+    SaverProcess saver("/p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+    HWND child = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (child = GetWindow(parent, GW_CHILD)) != nullptr; }));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(child, &owner);
+    EXPECT_EQ(saver.processId(), owner);
+    EXPECT_TRUE(GetWindowLongA(child, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(nullptr, GetWindow(child, GW_HWNDNEXT)) << "one preview window";
+
+    RECT client;
+    GetClientRect(child, &client);
+    EXPECT_EQ(kParent.right - kParent.left, client.right);
+    EXPECT_EQ(kParent.bottom - kParent.top, client.bottom);
+    RECT placed;
+    GetWindowRect(child, &placed);
+    EXPECT_EQ(kParent.left, placed.left);
+    EXPECT_EQ(kParent.top, placed.top);
+
+    pumpFor(2000);
+    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_EQ(nullptr, findDialog("Error")) << "no error box on a small preview";
+
+    DestroyWindow(parent);
+    parent = nullptr;
+    EXPECT_EQ(0, saver.waitForExit(20000));
+}
+
+TEST_F(Preview, InvalidWindowsEndTheProgramWithoutAWindow)
+{
+    const char* arguments[] = {"/p", "/p 4242424", "-P:none", "/c:4242424"};
+    for (const char* argument : arguments) {
+        SCOPED_TRACE(argument);
+        SaverProcess saver(argument);
+        const long status = saver.waitForExit(20000);
+        EXPECT_NE(0, status);
+        EXPECT_NE(-1, status) << "still running";
+    }
+    EXPECT_EQ(nullptr, findDialog("Lumivex Screen Saver Setup"));
+    EXPECT_EQ(nullptr, GetWindow(parent, GW_CHILD));
+}
+
+TEST(ChangePassword, EndsAtOnceWithStatusZero)
+{
+    for (const char* argument : {"/a", "-A 12345"}) {
+        SCOPED_TRACE(argument);
+        SaverProcess saver(argument);
+        EXPECT_EQ(0, saver.waitForExit(20000));
+    }
+}
+
+} // namespace
