@@ -206,14 +206,15 @@ std::int32_t pictureSideFor(std::int32_t width, std::int32_t height, std::int32_
 
 void resetSaverState()
 {
-    while (!transition.isDone()) {
-        transition.step();
-    }
-    viewMatrix.setIdentity();
-    rotationMatrix.setIdentity();
     startDots.clear();
     displayedDots.clear();
     destDots.clear();
+    // Abandons a running transition, however long: an empty one ends at its
+    // first step.
+    transition.start(&startDots, &destDots, &displayedDots, 1, 0, 0);
+    transition.step();
+    viewMatrix.setIdentity();
+    rotationMatrix.setIdentity();
     windowWidth = 0;
     windowHeight = 0;
     imageSide = 0;

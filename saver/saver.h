@@ -53,5 +53,5 @@ bool replaceUnusableSettings(std::int32_t width, std::int32_t height, char* note
                              std::size_t note_size);
 
 // Puts the module back into its process-start state (tests only; the
-// generator is reseeded with 1 and a running transition is finished).
+// generator is reseeded with 1 and a running transition is abandoned).
 void resetSaverState();
