@@ -151,7 +151,9 @@ DWORD copyOut(std::string_view text, LPSTR result, DWORD size)
         return 0;
     }
     const std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(result, text.data(), count);
+    if (count > 0) {
+        std::memcpy(result, text.data(), count);
+    }
     result[count] = '\0';
     return static_cast<DWORD>(count);
 }
