@@ -1,5 +1,5 @@
-// Renders every built-in figure from the front, with the renderer and the
-// view the saver uses, into one PNG tile per figure, and lists the tiles
+// Renders every built-in figure, upright, with the renderer and the view
+// the saver uses, into one PNG tile per figure, and lists the tiles
 // with their labels for tools/make_figures_sheet.sh to lay out.
 #include <cstdio>
 #include <cstring>
@@ -30,7 +30,8 @@ const char* const figureNames[] = {
 constexpr int figureCount = sizeof figureNames / sizeof figureNames[0];
 
 // The part of the picture a figure can cover, plus a small margin: the view
-// maps the unit cube onto the middle half of the picture.
+// maps the unit cube onto the middle half of the picture, and a turned cube
+// reaches out to its half-diagonal.
 struct Crop {
     int origin;
     int side;
@@ -39,8 +40,38 @@ struct Crop {
 Crop cropFor(int side)
 {
     const int q = side / 4;
-    const int margin = q / 10 + 2;
+    const int margin = 3 * q / 4 + 2;
     return {side / 2 - q - margin, 2 * (q + margin)};
+}
+
+bool isFlat(const Dots& dots)
+{
+    for (int i = 0; i < dots.size(); ++i)
+        if (dots.getPosition(i).getZ() != 0.0)
+            return false;
+    return true;
+}
+
+// Picture rows run downward, so flat figures are turned over to stand
+// upright. The polyhedra have +z up: they are stood up, turned a little and seen
+// slightly from above, or the cube would look like the square.
+Matrix4x4 viewingAngle(int figure, const Dots& dots)
+{
+    Matrix4x4 rotation;
+    if (isFlat(dots)) {
+        rotation.rotateX(180);
+        return rotation;
+    }
+    if (figure == 0) {
+        // The globe's poles lie on y: spin it about them, then tip it back.
+        rotation.rotate(160, 20, 0);
+        return rotation;
+    }
+    Matrix4x4 tilt;
+    tilt.rotateX(70);
+    rotation.rotateZ(25);
+    rotation.preMultiply(tilt);
+    return rotation;
 }
 
 bool renderTile(int figure, int side, const std::string& path, std::string& error)
@@ -57,8 +88,7 @@ bool renderTile(int figure, int side, const std::string& path, std::string& erro
     Matrix4x4 view;
     view.setScale(side / 4, side / 4, side / 4);
     view.translate(side / 2, side / 2, 0);
-    const Matrix4x4 rotation;
-    dots.draw(surface, view, rotation);
+    dots.draw(surface, view, viewingAngle(figure, dots));
 
     const Crop crop = cropFor(side);
     const int stride = Surface::strideFor(side);
@@ -78,11 +108,11 @@ int main(int argc, char** argv)
     if (argc < 2 || argc > 3) {
         std::cerr << "usage: contact_sheet DIRECTORY [SIDE]\n"
                      "Writes DIRECTORY/NN.png for each figure, rendered into a picture of\n"
-                     "SIDE pixels (default 400), and DIRECTORY/labels.txt.\n";
+                     "SIDE pixels (default 300), and DIRECTORY/labels.txt.\n";
         return 2;
     }
     const std::filesystem::path directory = argv[1];
-    int side = 400;
+    int side = 300;
     if (argc == 3) {
         char* end = nullptr;
         const long value = std::strtol(argv[2], &end, 10);
