@@ -1,4 +1,5 @@
 // Window objects, painting state, device contexts and the message loop.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -22,7 +23,7 @@ void sleepUntil(std::int64_t deadline_ns)
     timespec until{};
     until.tv_sec = static_cast<std::time_t>(deadline_ns / 1'000'000'000);
     until.tv_nsec = static_cast<long>(deadline_ns % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
