@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/app/tick_report.h"
 #include "platform/screensaver.h"
 #include "platform/x11/x11_backend.h"
 
@@ -47,10 +48,12 @@ int runOnDisplay(const Options& options) {
         break;
     }
 
+    installTickReport();
     int failure = 1;
     HWND window = lvX11CreateWindow(ScreenSaverProc, target, &failure);
     if (!window) return failure;
     int code = lvRunMessageLoop(window);
+    printTickReportIfWanted();
     int end = lvX11EndStatus(window);
     lvReleaseWindow(window);
     return end != 0 ? end : code;

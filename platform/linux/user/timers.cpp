@@ -1,5 +1,6 @@
 // Window timers on a monotonic clock, kept on a fixed grid so that hours of
 // ticks do not drift.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -18,8 +19,19 @@ std::int64_t realMonotonicNanoseconds()
 
 std::int64_t (*clock_source)() = realMonotonicNanoseconds;
 
+// Read from a signal handler (see lvTickCount), hence lock-free atomics.
+std::atomic<std::int64_t> ticks_sent{0};
+std::atomic<std::int64_t> first_tick_ns{0};
+std::atomic<std::int64_t> last_tick_ns{0};
+
 void sendTimer(HWND window, LvTimer& timer)
 {
+    const std::int64_t now = lvMonotonicNanoseconds();
+    if (ticks_sent.load(std::memory_order_relaxed) == 0) {
+        first_tick_ns.store(now, std::memory_order_relaxed);
+    }
+    last_tick_ns.store(now, std::memory_order_relaxed);
+    ticks_sent.fetch_add(1, std::memory_order_relaxed);
     window->proc(window, WM_TIMER, timer.id, 0);
 }
 
@@ -28,6 +40,13 @@ void sendTimer(HWND window, LvTimer& timer)
 std::int64_t lvMonotonicNanoseconds()
 {
     return clock_source();
+}
+
+LvTickCount lvTickCount()
+{
+    return LvTickCount{ticks_sent.load(std::memory_order_relaxed),
+                       first_tick_ns.load(std::memory_order_relaxed),
+                       last_tick_ns.load(std::memory_order_relaxed)};
 }
 
 void lvSetMonotonicClock(std::int64_t (*now_ns)())

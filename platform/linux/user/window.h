@@ -100,6 +100,15 @@ int lvFireAllTimers(HWND window);
 // The earliest deadline of the window's timers, or INT64_MAX.
 std::int64_t lvNextTimerDeadline(HWND window);
 
+// Timer messages sent in this process so far, and when the first and the
+// last of them were sent (lvMonotonicNanoseconds). Safe in a signal handler.
+struct LvTickCount {
+    std::int64_t ticks;
+    std::int64_t first_ns;
+    std::int64_t last_ns;
+};
+LvTickCount lvTickCount();
+
 // The clock timers run on: CLOCK_MONOTONIC in nanoseconds, unless a test
 // replaced it (null restores the real one).
 std::int64_t lvMonotonicNanoseconds();
