@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: tools/deps.sh run|test
+# Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libpng-dev libgif-dev libgtk-3-dev)
 run=(xvfb x11-utils)
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools)
+# bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
+# galaxy, scooter and metaballs to compare with.
+bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
 # Wine is wanted for the Windows tests; its absence is reported, not fatal.
 optional=(wine wine64)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  bench) wanted=("${build[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The performance check in one command: installs what it needs, builds the
+# benchmarks and the lumivex program, then prints the micro-benchmark table,
+# the instruction profile of one paint, and the whole-run comparison with
+# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb.
+# Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
+# Environment: BUILD_DIR (default build/bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+build=${BUILD_DIR:-build/bench}
+
+tools/deps.sh bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_BENCH=ON -DLUMIVEX_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench paint_profile lumivex -j "$(nproc)"
+
+echo
+echo "== Micro-benchmarks (CPU time is the column to read on a busy machine)"
+"$build/bench/bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 \
+  --benchmark_display_aggregates_only=true
+echo
+echo "== Where a paint's instructions go"
+bash bench/profile.sh "$build/bench/paint_profile"
+echo
+echo "== Whole run"
+bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
