@@ -51,6 +51,7 @@ bool attachSharedImage(Display* display, Visual* visual, int depth, int width, i
     }
     result.image = image;
     result.uses_shm = true;
+    result.completion_type = XShmGetEventBase(display) + ShmCompletion;
     return true;
 }
 
@@ -117,7 +118,7 @@ LvFramebuffer lvX11Framebuffer(const LvX11Image& image) {
     return frame;
 }
 
-void lvX11PutRect(Display* display, Drawable drawable, GC gc, const LvX11Image& image, int x, int y,
+void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
                   int width, int height) {
     if (!image.image) return;
     int left = std::max(x, 0);
@@ -127,10 +128,27 @@ void lvX11PutRect(Display* display, Drawable drawable, GC gc, const LvX11Image& 
     if (right <= left || bottom <= top) return;
     unsigned w = static_cast<unsigned>(right - left);
     unsigned h = static_cast<unsigned>(bottom - top);
-    if (image.uses_shm)
-        XShmPutImage(display, drawable, gc, image.image, left, top, left, top, w, h, False);
-    else
+    if (image.uses_shm) {
+        // A round trip per frame would wake client and server twice a tick;
+        // the completion event is read with the next tick's events instead.
+        XShmPutImage(display, drawable, gc, image.image, left, top, left, top, w, h, True);
+        image.put_pending = true;
+    } else {
+        // Xlib copies the pixels into the request: nothing to wait for.
         XPutImage(display, drawable, gc, image.image, left, top, left, top, w, h);
-    // The next frame writes into the same memory: let the server finish reading.
+    }
+}
+
+bool lvX11NoteEvent(LvX11Image& image, const XEvent& event) {
+    if (!image.uses_shm || event.type != image.completion_type) return false;
+    image.put_pending = false;
+    return true;
+}
+
+void lvX11FinishPut(Display* display, LvX11Image& image) {
+    if (!image.put_pending) return;
+    // Every completion is now in the queue; a put that failed sends none
+    // (its error is recorded), so pending ends here either way.
     XSync(display, False);
+    image.put_pending = false;
 }

@@ -15,6 +15,11 @@ struct LvX11Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool uses_shm = false;
+    // The event type the server sends when it has read a shared-memory put.
+    int completion_type = 0;
+    // A shared-memory put the server may still be reading: the pixels must
+    // not change until lvX11FinishPut.
+    bool put_pending = false;
 };
 
 // A visual whose pixels are 0x00RRGGBB in 32 bits, the layout of the window framebuffer.
@@ -27,6 +32,15 @@ void lvX11DestroyImage(Display* display, LvX11Image& image);
 LvFramebuffer lvX11Framebuffer(const LvX11Image& image);
 
 // Sends a rectangle of the image to the same place in the drawable, clipped
-// to the image, and waits until the server has it (the pixels are reused).
-void lvX11PutRect(Display* display, Drawable drawable, GC gc, const LvX11Image& image, int x, int y,
+// to the image, without waiting: a shared-memory put leaves put_pending set
+// until its completion event is seen (lvX11NoteEvent) or lvX11FinishPut.
+void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
                   int width, int height);
+
+// True when event is the completion of the image's put; clears put_pending.
+bool lvX11NoteEvent(LvX11Image& image, const XEvent& event);
+
+// Returns once the server no longer reads the image: at once when no put is
+// pending, else after a round trip (XSync). Events that arrive meanwhile stay
+// queued for the caller.
+void lvX11FinishPut(Display* display, LvX11Image& image);

@@ -98,29 +98,59 @@ int pollTimeout(std::int64_t deadline_ns) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-bool waitEvents(HWND window, std::int64_t deadline_ns) {
-    X11Window* state = stateOf(window);
-    if (!state) return false;
-    Display* display = state->display;
+// Handles what Xlib has queued already (no system call); false when the
+// window cannot go on. handled tells whether anything reached the window.
+bool handleQueued(HWND window, X11Window& state, bool& handled) {
+    while (XEventsQueued(state.display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(state.display, &event);
+        if (lvX11NoteEvent(state.image, event)) continue;
+        if (!handleEvent(window, state, event)) return false;
+        handled = true;
+        if (!lvIsWindowAlive(window)) return true;
+    }
+    return true;
+}
+
+bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
+    Display* display = state.display;
     for (;;) {
         bool handled = false;
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (!handleEvent(window, *state, event)) return false;
-            handled = true;
-            if (!lvIsWindowAlive(window)) return true;
-        }
-        if (!checkErrors(*state)) return false;
-        if (handled) return true;
+        if (!handleQueued(window, state, handled)) return false;
+        if (!checkErrors(state)) return false;
+        if (handled || !lvIsWindowAlive(window)) return true;
         int timeout = pollTimeout(deadline_ns);
         if (timeout == 0) return true;
         XFlush(display);
+        if (deadline_ns != INT64_MAX) {
+            // Between ticks the display is not watched: input waits at most
+            // one tick, and the completion of the last put wakes no one.
+            poll(nullptr, 0, timeout);
+            XEventsQueued(display, QueuedAfterReading);
+            continue;
+        }
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         int ready = poll(&descriptor, 1, timeout);
         if (ready == 0) return true;
         if (ready < 0 && errno == EINTR) return true;
+        if (ready > 0) XEventsQueued(display, QueuedAfterReading);
     }
+}
+
+bool waitEvents(HWND window, std::int64_t deadline_ns) {
+    X11Window* state = stateOf(window);
+    if (!state) return false;
+    if (!waitUntil(window, *state, deadline_ns)) return false;
+    // The loop may draw next, so the server must be done with the pixels;
+    // an exposure handled meanwhile puts again and is waited for too.
+    for (;;) {
+        if (state->window_gone || !lvIsWindowAlive(window)) return true;
+        lvX11FinishPut(state->display, state->image);
+        bool handled = false;
+        if (XEventsQueued(state->display, QueuedAlready) == 0) break;
+        if (!handleQueued(window, *state, handled)) return false;
+    }
+    return checkErrors(*state);
 }
 
 void releaseState(X11Window* state) {
