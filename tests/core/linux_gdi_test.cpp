@@ -140,6 +140,35 @@ TEST_F(WindowContext, BitBltConvertsClipsAndPresents)
     }
 }
 
+// Rows of every length up to a few groups of four pixels, each byte distinct,
+// so a conversion that takes rows four pixels at a time shows any slip.
+TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
+{
+    for (int width = 1; width <= 13; ++width) {
+        SCOPED_TRACE(width);
+        MemoryPicture source(width, 2);
+        for (int i = 0; i < 2 * source.stride; ++i) {
+            source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        }
+        FakeFramebuffer target(16, 2, 4, 0);
+        const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const std::uint8_t* p = target.at(x, y);
+                const bool inside = x >= 1 && x <= width;
+                const std::uint8_t* from = source.bits + y * source.stride + 3 * (x - 1);
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(p[i], inside ? from[i] : 0x55) << x << ", " << y << " byte " << i;
+                }
+                EXPECT_EQ(p[3], inside ? 0 : 0x55) << x << ", " << y;
+            }
+        }
+        lvDeleteWindowDC(dc);
+    }
+}
+
 TEST_F(WindowContext, PatBltFillsBlackAndPresents)
 {
     FakeFramebuffer target(4, 3, 4, 0);

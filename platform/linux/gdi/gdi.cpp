@@ -5,6 +5,7 @@
 //
 // Handles are checked against a list of live objects before use, so a stale
 // or foreign handle makes a call fail instead of touching freed memory.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -199,6 +200,17 @@ void copyRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_
     if (to_bytes == from_bytes) {
         std::memmove(to, from, static_cast<std::size_t>(pixels * to_bytes));
         return;
+    }
+    if (std::endian::native == std::endian::little && from_bytes == 3 && to_bytes == 4) {
+        // The picture into an X11 framebuffer on every frame: four pixels
+        // from three words, where a byte loop costs several times more.
+        for (; pixels >= 4; pixels -= 4, to += 16, from += 12) {
+            std::uint32_t in[3];
+            std::memcpy(in, from, sizeof in);
+            const std::uint32_t out[4] = {in[0] & 0xFFFFFF, (in[0] >> 24) | ((in[1] & 0xFFFF) << 8),
+                                          (in[1] >> 16) | ((in[2] & 0xFF) << 16), in[2] >> 8};
+            std::memcpy(to, out, sizeof out);
+        }
     }
     for (std::int64_t i = 0; i < pixels; ++i, to += to_bytes, from += from_bytes) {
         to[0] = from[0];
