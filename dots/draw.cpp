@@ -34,6 +34,21 @@ std::uint8_t scaled(std::uint8_t channel, double factor)
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * factor));
 }
 
+// Row i of matrix times v, summed in the order transform() uses, so every
+// result is bit for bit the same; inline, where the call cost more than it.
+double row(const Matrix4x4& matrix, int i, double x, double y, double z, double w)
+{
+    const double* m = matrix.m + 4 * i;
+    return m[0] * x + m[1] * y + m[2] * z + m[3] * w;
+}
+
+void put(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    pixel[0] = blue;
+    pixel[1] = green;
+    pixel[2] = red;
+}
+
 }  // namespace
 
 void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotation) const
@@ -48,12 +63,13 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < dots_size; ++i) {
         const Dot& dot = storage[i];
-        const Vector4 rotated = transform(rotation, dot.position);
-        const double depth = rotated.getZ();
-        const Vector4 projected = transform(view, rotated);
-        double x = 0.0;
-        double y = 0.0;
-        projected.getXY(x, y);
+        const Vector4& p = dot.position;
+        const double rx = row(rotation, 0, p.x, p.y, p.z, p.w);
+        const double ry = row(rotation, 1, p.x, p.y, p.z, p.w);
+        const double depth = row(rotation, 2, p.x, p.y, p.z, p.w);
+        const double rw = row(rotation, 3, p.x, p.y, p.z, p.w);
+        const double x = row(view, 0, rx, ry, depth, rw);
+        const double y = row(view, 1, rx, ry, depth, rw);
         if (!dot.active || !(0 <= x && 0 <= y && x < width && y < height)) {
             continue;
         }
@@ -69,10 +85,13 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     std::sort(records, records + count,
               [](const DrawRecord& a, const DrawRecord& b) { return a.depth < b.depth; });
 
+    std::uint8_t* const pixels = surface.writablePixels();
+    const std::int32_t stride = Surface::strideFor(width);
     for (std::int32_t i = 0; i < count; ++i) {
         const DrawRecord& record = records[i];
         const double factor = (record.depth + kDepthRadius) / (2 * kDepthRadius);
-        if (!checkInvariant((factor <= 1.0) && (factor >= 0), kModule, kFactorRequirement)) {
+        if (!((factor <= 1.0) && (factor >= 0))) {
+            checkInvariant(false, kModule, kFactorRequirement);
             continue;
         }
         const std::int32_t x = record.x;
@@ -82,19 +101,33 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         const std::uint8_t centre_red = scaled(record.red, factor);
         const std::uint8_t centre_green = scaled(record.green, factor);
         const std::uint8_t centre_blue = scaled(record.blue, factor);
-        surface.setPixel(x, y, centre_red, centre_green, centre_blue);
-
         const std::uint8_t edge_red = scaled(centre_red, kFalloff);
         const std::uint8_t edge_green = scaled(centre_green, kFalloff);
         const std::uint8_t edge_blue = scaled(centre_blue, kFalloff);
+        const std::uint8_t corner_red = scaled(edge_red, kFalloff);
+        const std::uint8_t corner_green = scaled(edge_green, kFalloff);
+        const std::uint8_t corner_blue = scaled(edge_blue, kFalloff);
+
+        if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
+            // The whole block inside the picture: write it straight, in the
+            // same order as the checked writes below.
+            std::uint8_t* centre = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * x;
+            put(centre, centre_red, centre_green, centre_blue);
+            put(centre + 3, edge_red, edge_green, edge_blue);
+            put(centre - 3, edge_red, edge_green, edge_blue);
+            put(centre + stride, edge_red, edge_green, edge_blue);
+            put(centre - stride, edge_red, edge_green, edge_blue);
+            put(centre + stride + 3, corner_red, corner_green, corner_blue);
+            put(centre - stride + 3, corner_red, corner_green, corner_blue);
+            put(centre + stride - 3, corner_red, corner_green, corner_blue);
+            put(centre - stride - 3, corner_red, corner_green, corner_blue);
+            continue;
+        }
+        surface.setPixel(x, y, centre_red, centre_green, centre_blue);
         surface.setPixel(x + 1, y, edge_red, edge_green, edge_blue);
         surface.setPixel(x - 1, y, edge_red, edge_green, edge_blue);
         surface.setPixel(x, y + 1, edge_red, edge_green, edge_blue);
         surface.setPixel(x, y - 1, edge_red, edge_green, edge_blue);
-
-        const std::uint8_t corner_red = scaled(edge_red, kFalloff);
-        const std::uint8_t corner_green = scaled(edge_green, kFalloff);
-        const std::uint8_t corner_blue = scaled(edge_blue, kFalloff);
         surface.setPixel(x + 1, y + 1, corner_red, corner_green, corner_blue);
         surface.setPixel(x + 1, y - 1, corner_red, corner_green, corner_blue);
         surface.setPixel(x - 1, y + 1, corner_red, corner_green, corner_blue);

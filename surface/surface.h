@@ -28,6 +28,9 @@ public:
     // Bytes per row: 3 * width rounded up to a multiple of 4.
     static std::int32_t strideFor(std::int32_t width) { return 3 * width + width % 4; }
     const std::uint8_t* pixelData() const { return pixels; }
+    // The pixel memory where setPixel writes, for a renderer that writes
+    // whole blocks itself; null when setPixel writes nothing.
+    std::uint8_t* writablePixels() { return bits_per_pixel == 24 ? pixels : nullptr; }
 
 private:
     void release();
