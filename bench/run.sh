@@ -15,9 +15,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_BENCH=ON -DLU
 cmake --build "$build" --target bench paint_profile lumivex -j "$(nproc)"
 
 echo
-echo "== Micro-benchmarks (CPU time is the column to read on a busy machine)"
+echo "== Micro-benchmarks: medians of 3 runs (CPU time is the column to read on a busy machine)"
 "$build/bench/bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 \
-  --benchmark_display_aggregates_only=true
+  --benchmark_display_aggregates_only=true 2>&1 |
+  grep -Ev '_(mean|stddev|cv) ' | sed -e 's/_median / /'
+echo "(BM_DrawFloorDots: the same work as draw with nothing else, the yardstick for draw.)"
 echo
 echo "== Where a paint's instructions go"
 bash bench/profile.sh "$build/bench/paint_profile"
