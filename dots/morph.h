@@ -31,7 +31,10 @@ public:
     Morph& operator=(const Morph&) = delete;
 
     // start and dest must stay unchanged until the transition is done;
-    // current is rebuilt on every step.
+    // current is rebuilt on every step. A broken requirement (a null set,
+    // in_steps below 1, a bad delay range, one set empty opposite a non-empty
+    // one, more dots than current can hold, current being start or dest) is
+    // reported, and the engine is left idle and done with current untouched.
     void start(const Dots* start, const Dots* dest, Dots* current, std::int32_t in_steps,
                std::int32_t delaymin, std::int32_t delaymax);
     void step();
