@@ -1,6 +1,6 @@
 // The X11 back end of the Linux window layer: a new window, the full screen,
 // or an existing window named by its id (XScreenSaver, a preview), drawn
-// through an X image of the window's size.
+// through an X image the size of the picture, moved over each blit.
 #pragma once
 
 #include <cstdint>

@@ -119,7 +119,7 @@ LvFramebuffer lvX11Framebuffer(const LvX11Image& image) {
 }
 
 void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
-                  int width, int height) {
+                  int dest_x, int dest_y, int width, int height) {
     if (!image.image) return;
     int left = std::max(x, 0);
     int top = std::max(y, 0);
@@ -128,14 +128,16 @@ void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image,
     if (right <= left || bottom <= top) return;
     unsigned w = static_cast<unsigned>(right - left);
     unsigned h = static_cast<unsigned>(bottom - top);
+    int to_x = dest_x + (left - x);
+    int to_y = dest_y + (top - y);
     if (image.uses_shm) {
         // A round trip per frame would wake client and server twice a tick;
         // the completion event is read with the next tick's events instead.
-        XShmPutImage(display, drawable, gc, image.image, left, top, left, top, w, h, True);
+        XShmPutImage(display, drawable, gc, image.image, left, top, to_x, to_y, w, h, True);
         image.put_pending = true;
     } else {
         // Xlib copies the pixels into the request: nothing to wait for.
-        XPutImage(display, drawable, gc, image.image, left, top, left, top, w, h);
+        XPutImage(display, drawable, gc, image.image, left, top, to_x, to_y, w, h);
     }
 }
 

@@ -1,4 +1,5 @@
-// The window's pixels as an X image of 32-bit blue-green-red-X pixels, in
+// The pixels that blits into the window go through: an X image of 32-bit
+// blue-green-red-X pixels, as large as the largest blit (the picture), in
 // shared memory when the server offers MIT-SHM and can attach it (not over
 // a remote connection), in ordinary memory otherwise.
 #pragma once
@@ -31,11 +32,12 @@ bool lvX11CreateImage(Display* display, Visual* visual, int depth, int width, in
 void lvX11DestroyImage(Display* display, LvX11Image& image);
 LvFramebuffer lvX11Framebuffer(const LvX11Image& image);
 
-// Sends a rectangle of the image to the same place in the drawable, clipped
-// to the image, without waiting: a shared-memory put leaves put_pending set
-// until its completion event is seen (lvX11NoteEvent) or lvX11FinishPut.
+// Sends a rectangle of the image, from (x, y) in the image, clipped to it, to
+// (dest_x, dest_y) in the drawable, without waiting: a shared-memory put
+// leaves put_pending set until its completion event is seen (lvX11NoteEvent)
+// or lvX11FinishPut.
 void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
-                  int width, int height);
+                  int dest_x, int dest_y, int width, int height);
 
 // True when event is the completion of the image's put; clears put_pending.
 bool lvX11NoteEvent(LvX11Image& image, const XEvent& event);

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -25,6 +26,13 @@ struct X11Window {
     bool window_gone = false;
     LvWindowMode mode = LvWindowMode::Window;
     GC gc = nullptr;
+    int width = 0;
+    int height = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool allow_shm = true;
+    bool image_failed = false;
+    // Covers the picture only, not the window: made on the first paint.
     LvX11Image image;
     Atom delete_window = 0;
     Cursor blank_cursor = 0;
@@ -33,10 +41,46 @@ struct X11Window {
 
 X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
 
+// Moves the image over the area a blit is about to write, first making it
+// (or making it larger) when the area does not fit, as on the first paint.
+// A window-sized image would cost memory for the whole screen and a page
+// fault wherever the picture goes for the first time.
+void place(HWND window, int x, int y, int width, int height) {
+    X11Window* state = stateOf(window);
+    LvFramebuffer* frame = lvWindowFramebuffer(window);
+    if (!state || !frame || state->window_gone) return;
+    int left = std::max(x, 0);
+    int top = std::max(y, 0);
+    int right = std::min(x + width, state->width);
+    int bottom = std::min(y + height, state->height);
+    if (right <= left || bottom <= top) return;
+    // The server may still be reading the last frame from these pixels.
+    lvX11FinishPut(state->display, state->image);
+    const XImage* image = state->image.image;
+    if (!image || right - left > image->width || bottom - top > image->height) {
+        lvX11DestroyImage(state->display, state->image);
+        *frame = LvFramebuffer{};
+        std::string error;
+        if (!lvX11CreateImage(state->display, state->visual, state->depth, right - left, bottom - top,
+                              state->allow_shm, state->image, error)) {
+            if (!state->image_failed) std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+            state->image_failed = true;
+            return;
+        }
+    }
+    *frame = lvX11Framebuffer(state->image);
+    frame->left = left;
+    frame->top = top;
+    frame->width = std::min(frame->width, state->width - left);
+    frame->height = std::min(frame->height, state->height - top);
+}
+
 void present(HWND window, int x, int y, int width, int height) {
     X11Window* state = stateOf(window);
-    if (state && !state->window_gone)
-        lvX11PutRect(state->display, state->window, state->gc, state->image, x, y, width, height);
+    const LvFramebuffer* frame = lvWindowFramebuffer(window);
+    if (state && frame && !state->window_gone)
+        lvX11PutRect(state->display, state->window, state->gc, state->image, x - frame->left, y - frame->top, x, y,
+                     width, height);
 }
 
 // False once an error means the window cannot go on; prints why.
@@ -71,9 +115,8 @@ bool handleEvent(HWND window, X11Window& state, XEvent& event) {
         lvSendMessage(window, action.message, action.wparam, action.lparam);
         break;
     case LvX11EventAction::expose:
-        // The framebuffer holds the whole window: restore the area, then let the saver paint.
-        lvX11PutRect(state.display, state.window, state.gc, state.image, action.x, action.y, action.width,
-                     action.height);
+        // The server has filled the area with the black background; the
+        // picture comes back with the paint this asks for.
         InvalidateRect(window, nullptr, FALSE);
         break;
     case LvX11EventAction::destroyed:
@@ -139,18 +182,7 @@ bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
 
 bool waitEvents(HWND window, std::int64_t deadline_ns) {
     X11Window* state = stateOf(window);
-    if (!state) return false;
-    if (!waitUntil(window, *state, deadline_ns)) return false;
-    // The loop may draw next, so the server must be done with the pixels;
-    // an exposure handled meanwhile puts again and is waited for too.
-    for (;;) {
-        if (state->window_gone || !lvIsWindowAlive(window)) return true;
-        lvX11FinishPut(state->display, state->image);
-        bool handled = false;
-        if (XEventsQueued(state->display, QueuedAlready) == 0) break;
-        if (!handleQueued(window, *state, handled)) return false;
-    }
-    return checkErrors(*state);
+    return state && waitUntil(window, *state, deadline_ns);
 }
 
 void releaseState(X11Window* state) {
@@ -167,7 +199,7 @@ void releaseState(X11Window* state) {
 
 void release(HWND window) { releaseState(stateOf(window)); }
 
-constexpr LvBackend kBackend{present, waitEvents, release};
+constexpr LvBackend kBackend{present, waitEvents, release, place};
 
 Cursor makeBlankCursor(Display* display, Window window) {
     char empty = 0;
@@ -304,21 +336,18 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     }
 
     state->gc = XCreateGC(display, state->window, 0, nullptr);
-    std::string error;
+    state->width = width;
+    state->height = height;
+    state->visual = visual;
+    state->depth = depth;
     // LUMIVEX_NO_SHM forces the plain path, as on a remote display.
-    bool allow_shm = std::getenv("LUMIVEX_NO_SHM") == nullptr;
-    if (!lvX11CreateImage(display, visual, depth, width, height, allow_shm, state->image, error)) {
-        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
-        releaseState(state);
-        return nullptr;
-    }
+    state->allow_shm = std::getenv("LUMIVEX_NO_SHM") == nullptr;
 
     LvWindowSetup setup;
     setup.proc = proc;
     setup.width = width;
     setup.height = height;
     setup.mode = target.mode;
-    setup.framebuffer = lvX11Framebuffer(state->image);
     setup.backend = &kBackend;
     setup.backend_data = state;
     HWND window = lvCreateWindow(setup);

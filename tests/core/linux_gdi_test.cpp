@@ -169,6 +169,66 @@ TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
     }
 }
 
+// A window layer whose framebuffer covers only part of the window and is
+// moved over each blit's area.
+std::vector<Presented> placed;
+LvFramebuffer* movable = nullptr;
+
+void placeOver(HWND window, int x, int y, int width, int height)
+{
+    placed.push_back(Presented{window, x, y, width, height});
+    movable->left = x;
+    movable->top = y;
+}
+
+TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
+{
+    placed.clear();
+    FakeFramebuffer target(4, 3, 4, 0);
+    movable = &target.framebuffer;
+    MemoryPicture source(3, 3);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, placeOver);
+    ASSERT_NE(dc, nullptr);
+
+    EXPECT_TRUE(BitBlt(dc, 100, 50, 3, 2, source.dc, 0, 1, SRCCOPY));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].x, 100);
+    EXPECT_EQ(placed[0].y, 50);
+    EXPECT_EQ(placed[0].width, 3);
+    EXPECT_EQ(placed[0].height, 2);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const std::uint8_t* p = target.at(x, y);
+            if (x < 3 && y < 2) {
+                EXPECT_EQ(p[0], 9);
+                EXPECT_EQ(p[1], y + 2);
+                EXPECT_EQ(p[2], x + 1);
+                EXPECT_EQ(p[3], 0);
+            } else {
+                EXPECT_EQ(p[0], 0x55) << x << ", " << y;
+            }
+        }
+    }
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].x, 100);
+    EXPECT_EQ(presented[0].y, 50);
+    EXPECT_EQ(presented[0].width, 3);
+    EXPECT_EQ(presented[0].height, 2);
+
+    // Clipped to the framebuffer where it now lies: 4 of the 6 pixels.
+    EXPECT_TRUE(PatBlt(dc, 200, 10, 6, 1, BLACKNESS));
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1].x, 200);
+    EXPECT_EQ(target.at(3, 0)[0], 0);
+    EXPECT_EQ(target.at(3, 1)[0], 0x55);
+    ASSERT_EQ(presented.size(), 2u);
+    EXPECT_EQ(presented[1].x, 200);
+    EXPECT_EQ(presented[1].y, 10);
+    EXPECT_EQ(presented[1].width, 4);
+    EXPECT_EQ(presented[1].height, 1);
+    lvDeleteWindowDC(dc);
+}
+
 TEST_F(WindowContext, PatBltFillsBlackAndPresents)
 {
     FakeFramebuffer target(4, 3, 4, 0);

@@ -18,6 +18,7 @@
 namespace {
 
 using PresentFunction = void (*)(HWND window, int x, int y, int width, int height);
+using PlaceFunction = void (*)(HWND window, int x, int y, int width, int height);
 
 struct ListLink {
     ListLink* previous = nullptr;
@@ -44,6 +45,7 @@ struct LvDeviceContext {
     HWND window = nullptr;       // window contexts
     LvFramebuffer* target = nullptr;
     PresentFunction present = nullptr;
+    PlaceFunction place = nullptr;
 };
 
 namespace {
@@ -108,10 +110,13 @@ LvDeviceContext* findContext(const void* handle)
     return reinterpret_cast<LvDeviceContext*>(findLive(live_contexts, handle));
 }
 
-// A rectangle of pixels as the raster operations see it. Row y starts at
-// pixels + y * stride; a bottom-up bitmap has a negative stride.
+// A rectangle of pixels as the raster operations see it, at (left, top) in
+// the coordinates of its context. Row y starts at pixels + (y - top) *
+// stride; a bottom-up bitmap has a negative stride.
 struct Plane {
     std::uint8_t* pixels = nullptr;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     std::ptrdiff_t stride = 0;
@@ -120,7 +125,7 @@ struct Plane {
 
     std::uint8_t* at(std::int64_t x, std::int64_t y) const
     {
-        return pixels + y * stride + x * bytes_per_pixel;
+        return pixels + (y - top) * stride + (x - left) * bytes_per_pixel;
     }
 };
 
@@ -147,6 +152,8 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
         return false;
     }
     plane.pixels = target->pixels;
+    plane.left = target->left;
+    plane.top = target->top;
     plane.width = target->width;
     plane.height = target->height;
     plane.stride = target->stride;
@@ -183,8 +190,28 @@ Area normalised(int x, int y, int width, int height)
 
 Area clippedTo(const Area& area, const Plane& plane)
 {
-    return Area{larger(area.left, 0), larger(area.top, 0), smaller(area.right, plane.width),
-                smaller(area.bottom, plane.height)};
+    return Area{larger(area.left, plane.left), larger(area.top, plane.top),
+                smaller(area.right, std::int64_t{plane.left} + plane.width),
+                smaller(area.bottom, std::int64_t{plane.top} + plane.height)};
+}
+
+// Lets the window layer move its framebuffer over the area about to be
+// written. Runs under the lock: it must not call back into GDI.
+void placeFor(const LvDeviceContext& context, const Area& area)
+{
+    if (!context.window_context || context.place == nullptr || area.empty()) {
+        return;
+    }
+    // No window reaches this far; the bounds keep every value an int.
+    constexpr std::int64_t kFar = std::int64_t{1} << 29;
+    const std::int64_t left = larger(area.left, -kFar);
+    const std::int64_t top = larger(area.top, -kFar);
+    const std::int64_t right = smaller(area.right, kFar);
+    const std::int64_t bottom = smaller(area.bottom, kFar);
+    if (left < right && top < bottom) {
+        context.place(context.window, static_cast<int>(left), static_cast<int>(top),
+                      static_cast<int>(right - left), static_cast<int>(bottom - top));
+    }
 }
 
 void copyRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_bytes,
@@ -294,7 +321,8 @@ HDC CreateCompatibleDC(HDC dc)
     return context;
 }
 
-HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present)
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present,
+                     PlaceFunction place)
 {
     LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
     if (context == nullptr) {
@@ -304,6 +332,7 @@ HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present
     context->window = window;
     context->target = target;
     context->present = present;
+    context->place = place;
     std::lock_guard<std::mutex> lock(gdi_mutex);
     linkInto(live_contexts, context->link);
     return context;
@@ -383,6 +412,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     }
     std::unique_lock<std::mutex> lock(gdi_mutex);
     LvDeviceContext* context = findContext(dc);
+    if (context != nullptr) {
+        placeFor(*context, normalised(x, y, width, height));
+    }
     Plane plane;
     if (context == nullptr || !planeOf(*context, plane)) {
         return FALSE;
@@ -412,6 +444,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     std::unique_lock<std::mutex> lock(gdi_mutex);
     LvDeviceContext* to_context = findContext(dest);
     LvDeviceContext* from_context = findContext(source);
+    if (to_context != nullptr && from_context != nullptr && to_context != from_context) {
+        placeFor(*to_context, normalised(x, y, width, height));
+    }
     Plane to;
     Plane from;
     if (to_context == nullptr || from_context == nullptr || !planeOf(*to_context, to) ||
@@ -424,10 +459,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
     const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Area area = clippedTo(wanted, to);
-    area.left = larger(area.left, shift_x);
-    area.top = larger(area.top, shift_y);
-    area.right = smaller(area.right, from.width + shift_x);
-    area.bottom = smaller(area.bottom, from.height + shift_y);
+    area.left = larger(area.left, from.left + shift_x);
+    area.top = larger(area.top, from.top + shift_y);
+    area.right = smaller(area.right, from.left + from.width + shift_x);
+    area.bottom = smaller(area.bottom, from.top + from.height + shift_y);
     if (area.empty() || !to.writable) {
         return TRUE;
     }

@@ -29,11 +29,21 @@ struct LvFramebuffer {
     int height;
     int stride;            // bytes from one row to the next
     int bytes_per_pixel;   // 3: blue, green, red as in a DIB; 4: blue, green, red, X as X11 uses
+    // Where pixel (0, 0) lies in the window: a framebuffer may cover only
+    // part of it (see place below).
+    int left = 0;
+    int top = 0;
 };
 
-// Returns null when the context cannot be allocated.
+// Returns null when the context cannot be allocated. place, when not null,
+// is called before every blit into the context with the area (in window
+// coordinates, not yet clipped) about to be written: the window layer may
+// then move or resize its framebuffer to cover that area, so that it needs
+// no memory for the whole window. What lies outside the framebuffer is
+// neither written nor read. place must not call GDI.
 HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
-                     void (*present)(HWND window, int x, int y, int width, int height));
+                     void (*present)(HWND window, int x, int y, int width, int height),
+                     void (*place)(HWND window, int x, int y, int width, int height) = nullptr);
 
 // Deletes a context made by lvCreateWindowDC; ignores null and other handles.
 void lvDeleteWindowDC(HDC dc);

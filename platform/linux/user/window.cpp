@@ -221,7 +221,8 @@ HDC GetDC(HWND window)
     // allocates nothing.
     if (window->dc == nullptr) {
         auto present = window->backend != nullptr ? window->backend->present : nullptr;
-        window->dc = lvCreateWindowDC(window, &window->framebuffer, present);
+        auto place = window->backend != nullptr ? window->backend->place : nullptr;
+        window->dc = lvCreateWindowDC(window, &window->framebuffer, present, place);
     }
     return window->dc;
 }

@@ -44,6 +44,10 @@ struct LvBackend {
     bool (*wait_events)(HWND window, std::int64_t deadline_ns);
     // Called once from lvReleaseWindow, after WM_DESTROY. May be null.
     void (*release)(HWND window);
+    // Moves the framebuffer over an area of the window before a blit writes
+    // there (see lvCreateWindowDC). May be null: the framebuffer then covers
+    // the whole window.
+    void (*place)(HWND window, int x, int y, int width, int height) = nullptr;
 };
 
 struct LvWindowSetup {
