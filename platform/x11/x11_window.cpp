@@ -165,9 +165,10 @@ bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
         int timeout = pollTimeout(deadline_ns);
         if (timeout == 0) return true;
         XFlush(display);
-        if (deadline_ns != INT64_MAX) {
-            // Between ticks the display is not watched: input waits at most
-            // one tick, and the completion of the last put wakes no one.
+        if (deadline_ns != INT64_MAX && state.image.put_pending) {
+            // Until the next tick the display is not watched, so that the
+            // completion of the last put wakes no one; input waits at most
+            // one tick. (Flushing often reads the completion already.)
             poll(nullptr, 0, timeout);
             XEventsQueued(display, QueuedAfterReading);
             continue;
