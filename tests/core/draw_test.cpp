@@ -9,21 +9,6 @@
 
 namespace {
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb& other) const
-    {
-        return red == other.red && green == other.green && blue == other.blue;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour)
-{
-    return out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
-}
-
 Rgb pixelAt(const Surface& surface, int x, int y)
 {
     std::int32_t width = 0;

@@ -6,37 +6,9 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "tests/core/support.h"
 
 namespace {
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb& other) const
-    {
-        return red == other.red && green == other.green && blue == other.blue;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour)
-{
-    return out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
-}
-
-BITMAPINFO headerFor(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biXPelsPerMeter = 1;
-    info.bmiHeader.biYPelsPerMeter = 1;
-    return info;
-}
 
 // A 24-bit bitmap section selected into a memory device context.
 class Picture {

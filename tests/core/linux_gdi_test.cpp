@@ -14,18 +14,6 @@ namespace {
 constexpr DWORD kWhiteness = 0x00FF0062u;
 constexpr DWORD kSourceInvert = 0x00660046u;
 
-BITMAPINFO headerFor(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 // A top-down bitmap in a memory context; pixel (x, y) is (x + 1, y + 1, 9).
 struct MemoryPicture {
     HBITMAP bitmap = nullptr;
