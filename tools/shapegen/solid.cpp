@@ -333,6 +333,17 @@ std::vector<int> spreadIntervals(int edges, int smaller, int larger, int larger_
     return intervals;
 }
 
+std::vector<Colour> runColours(const std::vector<int>& run_sizes, Colour first, Colour second)
+{
+    std::vector<Colour> tints{first, second};
+    for (const Colour& tint : lightTints(static_cast<int>(run_sizes.size()) - 2))
+        tints.push_back(tint);
+    std::vector<Colour> colours;
+    for (std::size_t run = 0; run < run_sizes.size(); ++run)
+        colours.insert(colours.end(), run_sizes[run], tints[run]);
+    return colours;
+}
+
 std::vector<Colour> lightTints(int count)
 {
     // A stride near count / phi^2 that is prime to count visits every hue

@@ -70,6 +70,10 @@ std::vector<int> spreadIntervals(int edges, int smaller, int larger, int larger_
 // an order that sets consecutive ones apart.
 std::vector<Colour> lightTints(int count);
 
+// The colour of each listed edge: the edges of run k take colour k, the
+// first two runs the colours given, the rest light tints.
+std::vector<Colour> runColours(const std::vector<int>& run_sizes, Colour first, Colour second);
+
 // Rotations by an angle in radians, right-handed about the axis.
 Point rotatedAboutX(const Point& p, double angle);
 Point rotatedAboutY(const Point& p, double angle);

@@ -37,12 +37,7 @@ Figure truncatedCube()
     std::vector<int> run_sizes{triangle_edges};
     for (const int size : runSizes(listing, triangle_edges, 30))
         run_sizes.push_back(size);
-    std::vector<Colour> run_colours{{197, 139, 217}, {134, 205, 220}};
-    for (const Colour& tint : lightTints(static_cast<int>(run_sizes.size()) - 2))
-        run_colours.push_back(tint);
-    std::vector<Colour> colours;
-    for (std::size_t run = 0; run < run_sizes.size(); ++run)
-        colours.insert(colours.end(), run_sizes[run], run_colours[run]);
+    const std::vector<Colour> colours = runColours(run_sizes, {197, 139, 217}, {134, 205, 220});
 
     Figure figure;
     figure.name = "Truncated cube";

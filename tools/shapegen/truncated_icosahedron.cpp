@@ -32,12 +32,7 @@ Figure truncatedIcosahedron()
 
     const std::vector<Edge> listing = walkFromBottom(vertices, shortestEdges(vertices));
     const std::vector<int> run_sizes = runSizes(listing, 0, 72);
-    std::vector<Colour> run_colours{{207, 175, 208}, {218, 128, 200}};
-    for (const Colour& tint : lightTints(static_cast<int>(run_sizes.size()) - 2))
-        run_colours.push_back(tint);
-    std::vector<Colour> colours;
-    for (std::size_t run = 0; run < run_sizes.size(); ++run)
-        colours.insert(colours.end(), run_sizes[run], run_colours[run]);
+    const std::vector<Colour> colours = runColours(run_sizes, {207, 175, 208}, {218, 128, 200});
 
     // A vertex where the walk goes on takes the colour of the edge leaving
     // it, so the first run covers entries 0 to 9.

@@ -105,7 +105,10 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     return FALSE;
 }
 
-int lvFireDueTimers(HWND window)
+namespace {
+
+// Headless runs fire every timer on request; the loop only those due.
+int fireTimers(HWND window, bool only_due)
 {
     int fired = 0;
     if (!lvIsWindowAlive(window)) {
@@ -115,32 +118,32 @@ int lvFireDueTimers(HWND window)
         if (!lvIsWindowAlive(window)) {
             break;
         }
-        const std::int64_t now = lvMonotonicNanoseconds();
-        if (timer.active && timer.deadline_ns <= now) {
-            timer.deadline_ns = lvScheduleNextTick(timer.deadline_ns, timer.period_ns, now);
-            sendTimer(window, timer);
-            ++fired;
+        if (!timer.active) {
+            continue;
         }
+        if (only_due) {
+            const std::int64_t now = lvMonotonicNanoseconds();
+            if (timer.deadline_ns > now) {
+                continue;
+            }
+            timer.deadline_ns = lvScheduleNextTick(timer.deadline_ns, timer.period_ns, now);
+        }
+        sendTimer(window, timer);
+        ++fired;
     }
     return fired;
 }
 
+}  // namespace
+
+int lvFireDueTimers(HWND window)
+{
+    return fireTimers(window, true);
+}
+
 int lvFireAllTimers(HWND window)
 {
-    int fired = 0;
-    if (!lvIsWindowAlive(window)) {
-        return 0;
-    }
-    for (LvTimer& timer : window->timers) {
-        if (!lvIsWindowAlive(window)) {
-            break;
-        }
-        if (timer.active) {
-            sendTimer(window, timer);
-            ++fired;
-        }
-    }
-    return fired;
+    return fireTimers(window, false);
 }
 
 std::int64_t lvNextTimerDeadline(HWND window)
