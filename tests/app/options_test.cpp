@@ -24,6 +24,12 @@ struct ModeCase {
     std::uint32_t window_id;
 };
 
+void PrintTo(const ModeCase& case_, std::ostream* out)
+{
+    for (const std::string_view arg : case_.args)
+        *out << arg << ' ';
+}
+
 class Modes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(Modes, AreRecognised) {
@@ -80,6 +86,12 @@ struct BadCase {
     std::vector<std::string_view> args;
     const char* message;
 };
+
+void PrintTo(const BadCase& case_, std::ostream* out)
+{
+    for (const std::string_view arg : case_.args)
+        *out << arg << ' ';
+}
 
 class Refused : public ::testing::TestWithParam<BadCase> {};
 

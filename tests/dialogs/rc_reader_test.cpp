@@ -133,6 +133,12 @@ struct BadScript {
     const char* message;  // the error starts with the place and holds this
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadScript& case_, std::ostream* out)
+{
+    *out << case_.name;
+}
+
 class RcReaderRefuses : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(RcReaderRefuses, WithThePlaceAndTheReason) {

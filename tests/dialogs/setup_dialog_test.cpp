@@ -59,6 +59,12 @@ struct OkCase {
     const char* saved;  // keys the file must hold when accepted
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OkCase& case_, std::ostream* out)
+{
+    *out << case_.name;
+}
+
 class SetupDialogOk : public SetupDialogTest, public ::testing::WithParamInterface<OkCase> {};
 
 TEST_P(SetupDialogOk, AcceptsOrRefuses) {

@@ -58,6 +58,14 @@ void pressKey(const XSession& x, const char* key) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Names a case in test listings instead of dumping its bytes.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 struct WindowCase {
     const char* name;
     bool shared_memory;

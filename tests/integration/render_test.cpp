@@ -110,6 +110,12 @@ struct CommandCase {
     const char* message;  // on standard error
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CommandCase& case_, std::ostream* out)
+{
+    *out << case_.name;
+}
+
 class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLine, RefusesWithAClearMessage) {
