@@ -1,13 +1,20 @@
 #include "platform/app/setup_run.h"
 
 #include <cstdio>
+#include <string>
 
-#include "platform/gtk/gtk_dialog.h"
+#include "platform/gtk_loader/gtk_loader.h"
 #include "platform/screensaver.h"
 #include "saver/dialogs.h"
 
 int runSetupDialog() {
-    if (!lvGtkDialogsAvailable()) {
+    std::string why;
+    const LvGtkModule* gtk = lvGtkModule(why);
+    if (!gtk) {
+        std::fprintf(stderr, "lumivex: the setup dialog needs GTK: %s\n", why.c_str());
+        return 2;
+    }
+    if (!gtk->dialogsAvailable()) {
         std::fputs("lumivex: the setup dialog needs a display, and none could be opened "
                    "(is DISPLAY set?)\n",
                    stderr);

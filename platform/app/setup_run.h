@@ -2,5 +2,6 @@
 // saver library shows it on Windows.
 #pragma once
 
-// Returns the exit status: 0 when the dialog closed, 2 without a display.
+// Returns the exit status: 0 when the dialog closed, 2 without a display or
+// without the GTK module.
 int runSetupDialog();

@@ -17,11 +17,7 @@ add_custom_command(
   DEPENDS rc2dialog ${dialog_script} ${PROJECT_SOURCE_DIR}/resources/resource_ids.h
   COMMENT "Reading the dialog templates of lumivex.rc"
   VERBATIM)
-# lumivex_platform lives in the parent folder; this target runs the rule for it.
-add_custom_target(lumivex_dialog_tables DEPENDS ${dialog_tables})
-add_dependencies(lumivex_platform lumivex_dialog_tables)
-
-target_sources(lumivex_platform PRIVATE
+target_sources(lumivex_dialogs PRIVATE
   dialog_box.cpp
   dialog_items.cpp
   dialog_number.cpp

@@ -1,0 +1,84 @@
+#include "platform/gtk_loader/gtk_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+struct LoadState {
+    bool tried = false;
+    const LvGtkModule* module = nullptr;
+    std::string why;
+};
+
+LoadState& state() {
+    static LoadState instance;
+    return instance;
+}
+
+// The running program's folder: a fixed place, unlike the environment or the
+// current folder.
+std::string programFolder() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    std::string text(path, static_cast<std::size_t>(length));
+    std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash);
+}
+
+const LvGtkModule* openModule(const std::string& path, std::string& why) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = dlerror();
+        why += "\n  " + (error ? std::string(error) : path);
+        return nullptr;
+    }
+    using Entry = const LvGtkModule* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, LV_GTK_MODULE_ENTRY));
+    const LvGtkModule* module = entry ? entry() : nullptr;
+    if (!module || module->size != sizeof(LvGtkModule)) {
+        why += "\n  " + path + ": not a module of this build";
+        return nullptr;
+    }
+    // Never closed: GTK cannot be unloaded once started.
+    return module;
+}
+
+void load(LoadState& loaded) {
+    std::string folder = programFolder();
+    if (folder.empty()) {
+        loaded.why = "the program's own folder is unknown";
+        return;
+    }
+    // The build tree keeps the module beside the program; an install keeps
+    // it in the library folder, reached from either place the program goes.
+    const char* const places[] = {".", LUMIVEX_GTK_MODULE_FROM_BIN, LUMIVEX_GTK_MODULE_FROM_HACKS};
+    std::string why = std::string("cannot load ") + LUMIVEX_GTK_MODULE_NAME + ":";
+    for (const char* place : places) {
+        std::string path = folder + "/" + place + "/" + LUMIVEX_GTK_MODULE_NAME;
+        if (access(path.c_str(), F_OK) != 0) {
+            why += "\n  " + path + ": not there";
+            continue;
+        }
+        loaded.module = openModule(path, why);
+        if (loaded.module) return;
+    }
+    loaded.why = why;
+}
+
+}  // namespace
+
+const LvGtkModule* lvGtkModule(std::string& why) {
+    LoadState& loaded = state();
+    if (!loaded.tried) {
+        loaded.tried = true;
+        load(loaded);
+    }
+    why = loaded.why;
+    return loaded.module;
+}
+
+const LvGtkModule* lvLoadedGtkModule() { return state().module; }
