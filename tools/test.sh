@@ -15,7 +15,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 for preset in native asan windows; do
   echo "=== $preset ==="
-  cmake --preset "$preset" -DLUMIVEX_WERROR=ON
+  # The native build compiles the benchmarks too, so a change cannot break them unseen.
+  extra=()
+  [ "$preset" = native ] && extra=(-DLUMIVEX_BENCH=ON)
+  cmake --preset "$preset" -DLUMIVEX_WERROR=ON "${extra[@]}"
   cmake --build --preset "$preset" -j "$jobs"
 done
 
