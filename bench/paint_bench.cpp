@@ -101,4 +101,30 @@ void BM_BlitToWindow(benchmark::State& state)
 }
 BENCHMARK(BM_BlitToWindow)->Arg(270)->Arg(300);
 
+// The same blit as a window that starts black gets it: the globe drawn at
+// side 270, moved 3 pixels a frame, so only the box around the old and the
+// new dots is written.
+void BM_BlitGlobeToBlackWindow(benchmark::State& state)
+{
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    constexpr int kPictureSide = 270;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    LvFramebuffer framebuffer{pixels.data(), kWidth, kHeight, kWidth * 4, 4};
+    HDC window_dc = lvCreateWindowDC(nullptr, &framebuffer, nullptr, nullptr, true);
+    Surface surface;
+    surface.create(kPictureSide, kPictureSide, 24);
+    Dots globe(kSetCapacity);
+    loadShape(kGlobe, globe);
+    globe.draw(surface, viewForSide(kPictureSide), typicalRotation());
+    int x = 0;
+    for (auto _ : state) {
+        BitBlt(window_dc, x, 200, kPictureSide, kPictureSide, surface.deviceContext(), 0, 0, SRCCOPY);
+        x = (x + 3) % (kWidth - kPictureSide);
+        benchmark::ClobberMemory();
+    }
+    lvDeleteWindowDC(window_dc);
+}
+BENCHMARK(BM_BlitGlobeToBlackWindow);
+
 }  // namespace

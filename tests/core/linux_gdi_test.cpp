@@ -2,6 +2,8 @@
 // its own answers where Windows leaves room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/gdi/gdi_objects.h"
@@ -347,6 +349,108 @@ TEST_F(WindowContext, HoldsNoBitmapAndIsDeletedItsOwnWay)
     lvDeleteWindowDC(dc);  // a stale handle is ignored
     lvDeleteWindowDC(nullptr);
     EXPECT_EQ(lvGdiObjectCount(), before + 2);
+}
+
+// A black picture with single pixels lit, for windows that start black.
+struct DarkPicture : MemoryPicture {
+    int rows;
+    DarkPicture(int width, int height) : MemoryPicture(width, height), rows(height) { clear(); }
+    void clear() { std::fill(bits, bits + stride * rows, std::uint8_t{0}); }
+    void light(int x, int y, int channel = 0) { bits[y * stride + 3 * x + channel] = 200; }
+};
+
+TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
+{
+    FakeFramebuffer target(40, 30, 4, 0);  // 0x55 marks pixels never written
+    DarkPicture picture(16, 16);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    struct Step {
+        int blit_x;
+        std::vector<std::pair<int, int>> lit;  // in the picture
+        int x, y, width, height;               // presented; width 0: nothing
+    };
+    const Step steps[] = {
+        {10, {{5, 6}, {9, 7}}, 15, 16, 5, 2},
+        {11, {{5, 6}}, 15, 16, 5, 2},  // moved: the old spots go black
+        {11, {}, 16, 16, 1, 1},
+        {11, {}, 0, 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.blit_x);
+        presented.clear();
+        std::fill(target.memory.begin(), target.memory.end(), std::uint8_t{0x55});
+        picture.clear();
+        for (auto [x, y] : step.lit) {
+            picture.light(x, y);
+        }
+        EXPECT_TRUE(BitBlt(dc, step.blit_x, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+        if (step.width == 0) {
+            EXPECT_TRUE(presented.empty());
+            continue;
+        }
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].x, step.x);
+        EXPECT_EQ(presented[0].y, step.y);
+        EXPECT_EQ(presented[0].width, step.width);
+        EXPECT_EQ(presented[0].height, step.height);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool written = x >= step.x && x < step.x + step.width && y >= step.y &&
+                                     y < step.y + step.height;
+                const bool lit = std::find(step.lit.begin(), step.lit.end(),
+                                           std::pair{x - step.blit_x, y - 10}) != step.lit.end();
+                EXPECT_EQ(target.at(x, y)[0], !written ? 0x55 : lit ? 200 : 0) << x << ", " << y;
+            }
+        }
+    }
+
+    // A blit elsewhere leaves the lit spot to be cleared later; a fill over
+    // it clears it.
+    picture.clear();
+    picture.light(2, 3);
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    picture.clear();
+    presented.clear();
+    EXPECT_TRUE(BitBlt(dc, 20, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(BitBlt(dc, 1, 1, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].x, 2);
+    EXPECT_EQ(presented[0].y, 3);
+    EXPECT_EQ(target.at(2, 3)[0], 0);
+    picture.light(2, 3);
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 30, BLACKNESS));
+    picture.clear();
+    presented.clear();
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presented.empty());
+    lvDeleteWindowDC(dc);
+}
+
+// The search for lit pixels goes eight bytes at a time from both ends of a
+// row: any pixel, any channel, must be found.
+TEST_F(WindowContext, FindsALitPixelAnywhereInARow)
+{
+    FakeFramebuffer target(40, 30, 4, 0);
+    DarkPicture picture(13, 2);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    for (int x = 0; x < 13; ++x) {
+        for (int channel = 0; channel < 3; ++channel) {
+            SCOPED_TRACE(testing::Message() << x << " channel " << channel);
+            picture.clear();
+            picture.light(x, 1, channel);
+            presented.clear();
+            EXPECT_TRUE(BitBlt(dc, 5, 5, 13, 2, picture.dc, 0, 0, SRCCOPY));
+            ASSERT_EQ(presented.size(), 1u);
+            EXPECT_EQ(presented[0].x, 5 + x);
+            EXPECT_EQ(presented[0].y, 6);
+            EXPECT_EQ(presented[0].width, 1);
+            EXPECT_EQ(presented[0].height, 1);
+            EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 30, BLACKNESS));
+        }
+    }
+    lvDeleteWindowDC(dc);
 }
 
 TEST(LinuxGdi, OtherRasterOperationsFail)

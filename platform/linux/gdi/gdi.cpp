@@ -5,13 +5,13 @@
 //
 // Handles are checked against a list of live objects before use, so a stale
 // or foreign handle makes a call fail instead of touching freed memory.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 
 #include "platform/linux/gdi/gdi_objects.h"
+#include "platform/linux/gdi/pixel_rows.h"
 #include "platform/linux/gdi/window_dc.h"
 #include "platform/linux/win32_api.h"
 
@@ -23,6 +23,16 @@ using PlaceFunction = void (*)(HWND window, int x, int y, int width, int height)
 struct ListLink {
     ListLink* previous = nullptr;
     ListLink* next = nullptr;
+};
+
+// A rectangle in 64-bit coordinates, so no clipping step can overflow.
+struct Area {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+
+    bool empty() const { return left >= right || top >= bottom; }
 };
 
 }  // namespace
@@ -46,6 +56,11 @@ struct LvDeviceContext {
     LvFramebuffer* target = nullptr;
     PresentFunction present = nullptr;
     PlaceFunction place = nullptr;
+    // Window contexts of a window that starts black: where, in window
+    // coordinates, pixels other than black may be. Blits then write and
+    // present only what can differ from what the window shows.
+    bool tracks_lit = false;
+    Area lit{0, 0, 0, 0};
 };
 
 namespace {
@@ -162,16 +177,6 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
     return true;
 }
 
-// A rectangle in 64-bit coordinates, so no clipping step can overflow.
-struct Area {
-    std::int64_t left;
-    std::int64_t top;
-    std::int64_t right;
-    std::int64_t bottom;
-
-    bool empty() const { return left >= right || top >= bottom; }
-};
-
 std::int64_t larger(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
 std::int64_t smaller(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
 
@@ -195,6 +200,50 @@ Area clippedTo(const Area& area, const Plane& plane)
                 smaller(area.bottom, std::int64_t{plane.top} + plane.height)};
 }
 
+Area intersection(const Area& a, const Area& b)
+{
+    return Area{larger(a.left, b.left), larger(a.top, b.top), smaller(a.right, b.right),
+                smaller(a.bottom, b.bottom)};
+}
+
+Area boundingBox(const Area& a, const Area& b)
+{
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return Area{smaller(a.left, b.left), smaller(a.top, b.top), larger(a.right, b.right),
+                larger(a.bottom, b.bottom)};
+}
+
+bool covers(const Area& outer, const Area& inner)
+{
+    return inner.empty() || (outer.left <= inner.left && outer.top <= inner.top &&
+                             outer.right >= inner.right && outer.bottom >= inner.bottom);
+}
+
+// The smallest area holding every pixel of area (in the plane's
+// coordinates, inside it) that is not black.
+Area litPart(const Plane& plane, const Area& area)
+{
+    Area lit{0, 0, 0, 0};
+    const std::int64_t bytes = (area.right - area.left) * plane.bytes_per_pixel;
+    for (std::int64_t row = area.top; row < area.bottom; ++row) {
+        const std::uint8_t* start = plane.at(area.left, row);
+        const std::int64_t first = lvFirstNonZero(start, bytes);
+        if (first == bytes) {
+            continue;
+        }
+        const std::int64_t last = lvLastNonZero(start + first, bytes - first) + first;
+        const Area found{area.left + first / plane.bytes_per_pixel, row,
+                         area.left + last / plane.bytes_per_pixel + 1, row + 1};
+        lit = boundingBox(lit, found);
+    }
+    return lit;
+}
+
 // Lets the window layer move its framebuffer over the area about to be
 // written. Runs under the lock: it must not call back into GDI.
 void placeFor(const LvDeviceContext& context, const Area& area)
@@ -211,34 +260,6 @@ void placeFor(const LvDeviceContext& context, const Area& area)
     if (left < right && top < bottom) {
         context.place(context.window, static_cast<int>(left), static_cast<int>(top),
                       static_cast<int>(right - left), static_cast<int>(bottom - top));
-    }
-}
-
-void copyRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_bytes,
-             std::int64_t pixels)
-{
-    if (to_bytes == from_bytes) {
-        std::memmove(to, from, static_cast<std::size_t>(pixels * to_bytes));
-        return;
-    }
-    if (std::endian::native == std::endian::little && from_bytes == 3 && to_bytes == 4) {
-        // The picture into an X11 framebuffer on every frame: four pixels
-        // from three words, where a byte loop costs several times more.
-        for (; pixels >= 4; pixels -= 4, to += 16, from += 12) {
-            std::uint32_t in[3];
-            std::memcpy(in, from, sizeof in);
-            const std::uint32_t out[4] = {in[0] & 0xFFFFFF, (in[0] >> 24) | ((in[1] & 0xFFFF) << 8),
-                                          (in[1] >> 16) | ((in[2] & 0xFF) << 16), in[2] >> 8};
-            std::memcpy(to, out, sizeof out);
-        }
-    }
-    for (std::int64_t i = 0; i < pixels; ++i, to += to_bytes, from += from_bytes) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        if (to_bytes == 4) {
-            to[3] = 0;
-        }
     }
 }
 
@@ -322,7 +343,7 @@ HDC CreateCompatibleDC(HDC dc)
 }
 
 HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present,
-                     PlaceFunction place)
+                     PlaceFunction place, bool starts_black)
 {
     LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
     if (context == nullptr) {
@@ -333,6 +354,7 @@ HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present
     context->target = target;
     context->present = present;
     context->place = place;
+    context->tracks_lit = starts_black;
     std::lock_guard<std::mutex> lock(gdi_mutex);
     linkInto(live_contexts, context->link);
     return context;
@@ -428,6 +450,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     for (std::int64_t row = area.top; row < area.bottom; ++row) {
         std::memset(plane.at(area.left, row), 0, row_bytes);
     }
+    if (context->tracks_lit && covers(area, context->lit)) {
+        context->lit = Area{0, 0, 0, 0};
+    }
     const PresentFunction present = context->window_context ? context->present : nullptr;
     const HWND window = context->window;
     lock.unlock();
@@ -466,13 +491,33 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (area.empty() || !to.writable) {
         return TRUE;
     }
+    if (to_context->tracks_lit) {
+        // Outside what was lit and what will be, source and window are both
+        // black: the picture moves a few pixels a frame, while its black
+        // margin is most of it.
+        Area source_area = area;
+        source_area.left -= shift_x;
+        source_area.right -= shift_x;
+        source_area.top -= shift_y;
+        source_area.bottom -= shift_y;
+        Area lit = litPart(from, source_area);
+        if (!lit.empty()) {
+            lit = Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x, lit.bottom + shift_y};
+        }
+        const Area changed = boundingBox(intersection(to_context->lit, area), lit);
+        to_context->lit = covers(area, to_context->lit) ? lit : boundingBox(to_context->lit, lit);
+        area = changed;
+        if (area.empty()) {
+            return TRUE;
+        }
+    }
 
     // Rows in an order that survives an overlapping copy within one bitmap.
     const std::int64_t pixels = area.right - area.left;
     const bool upward = from.pixels == to.pixels && shift_y > 0;
     for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
         const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
-        copyRow(to.at(area.left, row), to.bytes_per_pixel,
+        lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
                 from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel, pixels);
     }
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;

@@ -41,9 +41,17 @@ struct LvFramebuffer {
 // then move or resize its framebuffer to cover that area, so that it needs
 // no memory for the whole window. What lies outside the framebuffer is
 // neither written nor read. place must not call GDI.
+//
+// starts_black says the window is all black when the context is made and
+// only this context draws into it (what the server clears on exposure turns
+// black too). The context then keeps the bounds of what is not black, and a
+// BitBlt writes and presents only the part of its area that can differ:
+// what was lit there before and what the source has lit. Framebuffer pixels
+// outside that part keep whatever they held.
 HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
                      void (*present)(HWND window, int x, int y, int width, int height),
-                     void (*place)(HWND window, int x, int y, int width, int height) = nullptr);
+                     void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+                     bool starts_black = false);
 
 // Deletes a context made by lvCreateWindowDC; ignores null and other handles.
 void lvDeleteWindowDC(HDC dc);

@@ -222,7 +222,8 @@ HDC GetDC(HWND window)
     if (window->dc == nullptr) {
         auto present = window->backend != nullptr ? window->backend->present : nullptr;
         auto place = window->backend != nullptr ? window->backend->place : nullptr;
-        window->dc = lvCreateWindowDC(window, &window->framebuffer, present, place);
+        // Every back end hands over a black window (see LvWindowSetup).
+        window->dc = lvCreateWindowDC(window, &window->framebuffer, present, place, true);
     }
     return window->dc;
 }

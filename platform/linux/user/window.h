@@ -56,6 +56,8 @@ struct LvWindowSetup {
     int height = 0;
     LvWindowMode mode = LvWindowMode::Window;
     // Owned by the back end; the pixels must outlive the window object.
+    // The window must be all black when made, and the server may only ever
+    // clear it to black: its device context sends only what can differ.
     LvFramebuffer framebuffer{};
     const LvBackend* backend = nullptr;  // may be null
     void* backend_data = nullptr;        // returned by lvBackendData

@@ -1,0 +1,120 @@
+#include "platform/linux/gdi/pixel_rows.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LV_HAVE_SSSE3_PATH 1
+#endif
+
+namespace {
+
+std::uint64_t word(const std::uint8_t* bytes)
+{
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Whether any of the 64 bytes at bytes is not zero.
+bool anyNonZero64(const std::uint8_t* bytes)
+{
+    return (word(bytes) | word(bytes + 8) | word(bytes + 16) | word(bytes + 24) | word(bytes + 32) |
+            word(bytes + 40) | word(bytes + 48) | word(bytes + 56)) != 0;
+}
+
+// Four pixels from three words: the portable way, several times faster
+// than a byte loop on a little-endian machine.
+void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixels)
+{
+    for (; pixels >= 4; pixels -= 4, to += 16, from += 12) {
+        std::uint32_t in[3];
+        std::memcpy(in, from, sizeof in);
+        const std::uint32_t out[4] = {in[0] & 0xFFFFFF, (in[0] >> 24) | ((in[1] & 0xFFFF) << 8),
+                                      (in[1] >> 16) | ((in[2] & 0xFF) << 16), in[2] >> 8};
+        std::memcpy(to, out, sizeof out);
+    }
+}
+
+#ifdef LV_HAVE_SSSE3_PATH
+// Four pixels per byte shuffle. Each load reads 16 bytes for the 12 it
+// uses, so the loop stops while 6 pixels remain, before the row's end.
+__attribute__((target("ssse3"))) void widenShuffled(std::uint8_t*& to, const std::uint8_t*& from,
+                                                    std::int64_t& pixels)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(in, spread));
+    }
+}
+
+bool hasSsse3()
+{
+    static const bool present = __builtin_cpu_supports("ssse3");
+    return present;
+}
+#endif
+
+}  // namespace
+
+void lvCopyPixelRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_bytes,
+                    std::int64_t pixels)
+{
+    if (to_bytes == from_bytes) {
+        std::memmove(to, from, static_cast<std::size_t>(pixels * to_bytes));
+        return;
+    }
+    if (from_bytes == 3 && to_bytes == 4) {
+        // The picture into an X11 framebuffer, on every frame.
+#ifdef LV_HAVE_SSSE3_PATH
+        if (hasSsse3()) {
+            widenShuffled(to, from, pixels);
+        }
+#endif
+        if (std::endian::native == std::endian::little) {
+            widenWords(to, from, pixels);
+        }
+    }
+    for (std::int64_t i = 0; i < pixels; ++i, to += to_bytes, from += from_bytes) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        if (to_bytes == 4) {
+            to[3] = 0;
+        }
+    }
+}
+
+std::int64_t lvFirstNonZero(const std::uint8_t* bytes, std::int64_t count)
+{
+    // Most of a picture is black: blocks of 64, then words of 8, are passed
+    // over first.
+    std::int64_t i = 0;
+    while (i + 64 <= count && !anyNonZero64(bytes + i)) {
+        i += 64;
+    }
+    while (i + 8 <= count && word(bytes + i) == 0) {
+        i += 8;
+    }
+    while (i < count && bytes[i] == 0) {
+        ++i;
+    }
+    return i;
+}
+
+std::int64_t lvLastNonZero(const std::uint8_t* bytes, std::int64_t count)
+{
+    std::int64_t end = count;
+    while (end >= 64 && !anyNonZero64(bytes + end - 64)) {
+        end -= 64;
+    }
+    while (end >= 8 && word(bytes + end - 8) == 0) {
+        end -= 8;
+    }
+    while (end > 0 && bytes[end - 1] == 0) {
+        --end;
+    }
+    return end - 1;
+}
