@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libx11-dev libxext-dev libpng-dev libgif-dev libgtk-3-dev)
+build=(cmake make g++ pkg-config libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
 run=(xvfb x11-utils)
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools)

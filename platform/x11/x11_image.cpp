@@ -1,9 +1,12 @@
 #include "platform/x11/x11_image.h"
 
+#include <X11/Xlib-xcb.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/x11/x11_errors.h"
@@ -118,31 +121,46 @@ LvFramebuffer lvX11Framebuffer(const LvX11Image& image) {
     return frame;
 }
 
-void lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
+bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
                   int dest_x, int dest_y, int width, int height) {
-    if (!image.image) return;
+    if (!image.image) return false;
     int left = std::max(x, 0);
     int top = std::max(y, 0);
     int right = std::min(x + width, image.image->width);
     int bottom = std::min(y + height, image.image->height);
-    if (right <= left || bottom <= top) return;
-    unsigned w = static_cast<unsigned>(right - left);
-    unsigned h = static_cast<unsigned>(bottom - top);
+    if (right <= left || bottom <= top) return false;
     int to_x = dest_x + (left - x);
     int to_y = dest_y + (top - y);
     if (image.uses_shm) {
-        // A round trip per frame would wake client and server twice a tick;
-        // the completion event is read with the next tick's events instead.
-        XShmPutImage(display, drawable, gc, image.image, left, top, to_x, to_y, w, h, True);
+        // Through xcb, so that it can be flushed without reading (XFlush
+        // reads too); xcb takes over whatever Xlib has buffered first, so
+        // the order of requests stays.
+        const XImage& pixels = *image.image;
+        xcb_void_cookie_t put = xcb_shm_put_image(XGetXCBConnection(display), static_cast<xcb_drawable_t>(drawable),
+                          static_cast<xcb_gcontext_t>(XGContextFromGC(gc)),
+                          static_cast<std::uint16_t>(pixels.width), static_cast<std::uint16_t>(pixels.height),
+                          static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(top),
+                          static_cast<std::uint16_t>(right - left), static_cast<std::uint16_t>(bottom - top),
+                          static_cast<std::int16_t>(to_x), static_cast<std::int16_t>(to_y),
+                          static_cast<std::uint8_t>(pixels.depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
+                          static_cast<xcb_shm_seg_t>(image.shm.shmseg), 0);
         image.put_pending = true;
-    } else {
-        // Xlib copies the pixels into the request: nothing to wait for.
-        XPutImage(display, drawable, gc, image.image, left, top, to_x, to_y, w, h);
+        image.put_sequence = put.sequence;
+        return true;
     }
+    // Xlib copies the pixels into the request: nothing to wait for.
+    XPutImage(display, drawable, gc, image.image, left, top, to_x, to_y, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(bottom - top));
+    return false;
 }
 
+void lvX11FlushPut(Display* display) { xcb_flush(XGetXCBConnection(display)); }
+
 bool lvX11NoteEvent(LvX11Image& image, const XEvent& event) {
-    if (!image.uses_shm || event.type != image.completion_type) return false;
+    if (!image.uses_shm || event.type != image.completion_type ||
+        reinterpret_cast<const XShmCompletionEvent&>(event).shmseg != image.shm.shmseg ||
+        static_cast<unsigned int>(event.xany.serial) != image.put_sequence)
+        return false;
     image.put_pending = false;
     return true;
 }

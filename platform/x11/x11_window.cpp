@@ -32,8 +32,14 @@ struct X11Window {
     int depth = 0;
     bool allow_shm = true;
     bool image_failed = false;
-    // Covers the picture only, not the window: made on the first paint.
-    LvX11Image image;
+    // Cover the picture only, not the window: made as the first paints need
+    // them. Only the first is used when the server has no shared memory.
+    LvX11Image images[kLvX11ImageRing];
+    int current = 0;
+    // A put went out through xcb since the last flush, and nothing else.
+    bool put_unsent = false;
+    // Sleeps since the display was last read while puts were pending.
+    int sleeps_unread = 0;
     Atom delete_window = 0;
     Cursor blank_cursor = 0;
     int end_status = 0;
@@ -54,21 +60,24 @@ void place(HWND window, int x, int y, int width, int height) {
     int right = std::min(x + width, state->width);
     int bottom = std::min(y + height, state->height);
     if (right <= left || bottom <= top) return;
-    // The server may still be reading the last frame from these pixels.
-    lvX11FinishPut(state->display, state->image);
-    const XImage* image = state->image.image;
+    if (state->images[0].uses_shm) state->current = (state->current + 1) % kLvX11ImageRing;
+    LvX11Image& slot = state->images[state->current];
+    // Normally the completion was read a tick ago; a server that lags is
+    // waited for rather than have its pixels change under it.
+    lvX11FinishPut(state->display, slot);
+    const XImage* image = slot.image;
     if (!image || right - left > image->width || bottom - top > image->height) {
-        lvX11DestroyImage(state->display, state->image);
+        lvX11DestroyImage(state->display, slot);
         *frame = LvFramebuffer{};
         std::string error;
         if (!lvX11CreateImage(state->display, state->visual, state->depth, right - left, bottom - top,
-                              state->allow_shm, state->image, error)) {
+                              state->allow_shm, slot, error)) {
             if (!state->image_failed) std::fprintf(stderr, "lumivex: %s\n", error.c_str());
             state->image_failed = true;
             return;
         }
     }
-    *frame = lvX11Framebuffer(state->image);
+    *frame = lvX11Framebuffer(slot);
     frame->left = left;
     frame->top = top;
     frame->width = std::min(frame->width, state->width - left);
@@ -78,9 +87,10 @@ void place(HWND window, int x, int y, int width, int height) {
 void present(HWND window, int x, int y, int width, int height) {
     X11Window* state = stateOf(window);
     const LvFramebuffer* frame = lvWindowFramebuffer(window);
-    if (state && frame && !state->window_gone)
-        lvX11PutRect(state->display, state->window, state->gc, state->image, x - frame->left, y - frame->top, x, y,
-                     width, height);
+    if (state && frame && !state->window_gone &&
+        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], x - frame->left,
+                     y - frame->top, x, y, width, height))
+        state->put_unsent = true;
 }
 
 // False once an error means the window cannot go on; prints why.
@@ -141,13 +151,27 @@ int pollTimeout(std::int64_t deadline_ns) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+bool noteCompletion(X11Window& state, const XEvent& event) {
+    for (LvX11Image& image : state.images)
+        if (lvX11NoteEvent(image, event)) return true;
+    return false;
+}
+
+bool anyPutPending(const X11Window& state) {
+    for (const LvX11Image& image : state.images)
+        if (image.put_pending) return true;
+    return false;
+}
+
 // Handles what Xlib has queued already (no system call); false when the
 // window cannot go on. handled tells whether anything reached the window.
 bool handleQueued(HWND window, X11Window& state, bool& handled) {
     while (XEventsQueued(state.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(state.display, &event);
-        if (lvX11NoteEvent(state.image, event)) continue;
+        if (noteCompletion(state, event)) continue;
+        // What handling an event asks of the server goes out through Xlib.
+        state.put_unsent = false;
         if (!handleEvent(window, state, event)) return false;
         handled = true;
         if (!lvIsWindowAlive(window)) return true;
@@ -164,15 +188,24 @@ bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
         if (handled || !lvIsWindowAlive(window)) return true;
         int timeout = pollTimeout(deadline_ns);
         if (timeout == 0) return true;
-        XFlush(display);
-        if (deadline_ns != INT64_MAX && state.image.put_pending) {
-            // Until the next tick the display is not watched, so that the
-            // completion of the last put wakes no one; input waits at most
-            // one tick. (Flushing often reads the completion already.)
+        if (state.put_unsent)
+            lvX11FlushPut(display);
+        else
+            XFlush(display);
+        state.put_unsent = false;
+        if (deadline_ns != INT64_MAX && anyPutPending(state)) {
+            // The display is not watched while completions wait in the
+            // socket, or they would wake us at once. Reading them, with any
+            // input, every few ticks frees each image just before its turn
+            // comes again; input waits at most that long.
             poll(nullptr, 0, timeout);
-            XEventsQueued(display, QueuedAfterReading);
+            if (++state.sleeps_unread >= kLvX11ImageRing) {
+                state.sleeps_unread = 0;
+                XEventsQueued(display, QueuedAfterReading);
+            }
             continue;
         }
+        state.sleeps_unread = 0;
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         int ready = poll(&descriptor, 1, timeout);
         if (ready == 0) return true;
@@ -189,7 +222,7 @@ bool waitEvents(HWND window, std::int64_t deadline_ns) {
 void releaseState(X11Window* state) {
     if (!state) return;
     if (Display* display = state->display) {
-        lvX11DestroyImage(display, state->image);
+        for (LvX11Image& image : state->images) lvX11DestroyImage(display, image);
         if (state->gc) XFreeGC(display, state->gc);
         if (state->owns_window && state->window && !state->window_gone) XDestroyWindow(display, state->window);
         if (state->blank_cursor) XFreeCursor(display, state->blank_cursor);
