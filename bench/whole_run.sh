@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Runs the saver and three XScreenSaver hacks, one after the other, each on
-# the root window of its own Xvfb at 1920x1080 for the same time, and prints
-# their CPU use (saver and X server apart, from utime + stime in
-# /proc/PID/stat), peak resident memory (VmHWM) and, for the saver, the tick
-# rate it counted itself (LUMIVEX_TICK_REPORT).
+# Runs the saver, a reference client and three XScreenSaver hacks, one after
+# the other, each on the root window of its own Xvfb at 1920x1080 for the
+# same time, and prints their CPU use (program and X server apart, from the
+# run time in /proc/PID/schedstat, in nanoseconds), peak resident memory
+# (VmHWM) and, for the saver, the tick rate it counted itself
+# (LUMIVEX_TICK_REPORT). Each program runs REPEAT times, the programs taking
+# turns, and the run with the median total is shown with the range of all.
+#
+# The reference client (bench/one_put_client) only wakes 20 times a second
+# and sends one shared-memory put of a 270-pixel square: what any animation
+# at this rate costs on the machine before it draws anything.
 #
 # Usage: bench/whole_run.sh LUMIVEX_BINARY [SECONDS]
-# Environment: HACKS_DIR (default /usr/libexec/xscreensaver), WARMUP (s, 3).
+# Environment: HACKS_DIR (default /usr/libexec/xscreensaver), WARMUP (s, 3),
+# REPEAT (3), ONE_PUT_CLIENT (default: bench/one_put_client beside the
+# lumivex build).
 set -euo pipefail
 
 lumivex=${1:?usage: whole_run.sh LUMIVEX_BINARY [SECONDS]}
 seconds=${2:-30}
 hacks_dir=${HACKS_DIR:-/usr/libexec/xscreensaver}
 warmup=${WARMUP:-3}
+repeat=${REPEAT:-3}
+one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../../bench/one_put_client}
 width=1920
 height=1080
-ticks_per_second=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -25,8 +34,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# utime + stime of a process, in clock ticks.
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Time a process has run on a CPU, in nanoseconds (user and kernel alike;
+# utime and stime in /proc/PID/stat only count whole clock ticks).
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
 start_xvfb() {
@@ -55,75 +65,100 @@ stop_xvfb() {
   xvfb_pid=""
 }
 
-# measure NAME [COMMAND...]: prints "NAME client_cpu_s server_cpu_s peak_kb ticks elapsed_s".
+# measure NAME [COMMAND...]: prints "NAME client_cpu_ns server_cpu_ns peak_kb ticks elapsed_s".
 # Without a command, the X server alone is measured.
 measure() {
   local name=$1
   shift
   start_xvfb
-  local client_pid="" client_start=0 client_end=0
+  local client_pid="" client_start=0 client_end=0 run=$name.$RANDOM
   if [ $# -gt 0 ]; then
     # Settings of a fresh user: the saver's defaults.
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LUMIVEX_TICK_REPORT=1 \
-      "$@" >"$work/$name.out" 2>"$work/$name.err" &
+      "$@" >"$work/$run.out" 2>"$work/$run.err" &
     client_pid=$!
   fi
   sleep "$warmup"
   if [ -n "$client_pid" ] && ! kill -0 "$client_pid" 2>/dev/null; then
     echo "whole_run: $name ended early:" >&2
-    cat "$work/$name.err" >&2
+    cat "$work/$run.err" >&2
     exit 1
   fi
   local server_start server_end
-  server_start=$(cpu_ticks "$xvfb_pid")
-  [ -n "$client_pid" ] && client_start=$(cpu_ticks "$client_pid")
+  server_start=$(cpu_ns "$xvfb_pid")
+  [ -n "$client_pid" ] && client_start=$(cpu_ns "$client_pid")
   sleep "$seconds"
-  server_end=$(cpu_ticks "$xvfb_pid")
+  server_end=$(cpu_ns "$xvfb_pid")
   local peak=0 ticks=0 elapsed=0
   if [ -n "$client_pid" ]; then
-    client_end=$(cpu_ticks "$client_pid")
+    client_end=$(cpu_ns "$client_pid")
     peak=$(peak_kb "$client_pid")
     kill -TERM "$client_pid" 2>/dev/null || true
     wait "$client_pid" 2>/dev/null || true
     local report
-    report=$(grep -m1 '^lumivex: ticks ' "$work/$name.err" || true)
+    report=$(grep -m1 '^lumivex: ticks ' "$work/$run.err" || true)
     if [ -n "$report" ]; then
       # lumivex: ticks N first_ns F last_ns L
       read -r ticks elapsed < <(awk '{ printf "%d %.6f\n", $3, ($7 - $5) / 1e9 }' <<<"$report")
     fi
   fi
   stop_xvfb
-  awk -v n="$name" -v c=$((client_end - client_start)) -v s=$((server_end - server_start)) \
-      -v hz="$ticks_per_second" -v p="$peak" -v t="$ticks" -v e="$elapsed" \
-      'BEGIN { printf "%s %.3f %.3f %d %d %.6f\n", n, c / hz, s / hz, p, t, e }'
+  echo "$name $((client_end - client_start)) $((server_end - server_start)) $peak $ticks $elapsed"
 }
 
 results="$work/results"
 : >"$results"
 measure "Xvfb-alone" >>"$results"
-measure "lumivex" "$lumivex" --root >>"$results"
+programs=("lumivex")
+[ -x "$one_put" ] && programs+=("one-put") || echo "whole_run: no reference client at $one_put" >&2
 for hack in galaxy scooter metaballs; do
   if [ -x "$hacks_dir/$hack" ]; then
-    measure "$hack" "$hacks_dir/$hack" -root >>"$results"
+    programs+=("$hack")
   else
     echo "whole_run: $hacks_dir/$hack is missing (tools/deps.sh bench installs it)" >&2
   fi
 done
+for _ in $(seq "$repeat"); do
+  for program in "${programs[@]}"; do
+    case $program in
+      lumivex) measure lumivex "$lumivex" --root ;;
+      one-put) measure one-put "$one_put" ;;
+      *) measure "$program" "$hacks_dir/$program" -root ;;
+    esac >>"$results"
+  done
+done
 
 uname_cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-echo "Whole run: ${width}x${height} Xvfb, root window, ${seconds} s measured after ${warmup} s, $(nproc) x ${uname_cpu}, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Whole run: ${width}x${height} Xvfb, root window, ${seconds} s measured after ${warmup} s, median of ${repeat} runs each, $(nproc) x ${uname_cpu}, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# Per program, in the order first run, the run with the median total; the
+# range is of all its runs.
 awk -v secs="$seconds" '
-  { name[NR] = $1; client[NR] = $2 / secs; server[NR] = $3 / secs; peak[NR] = $4;
-    ticks[NR] = $5; elapsed[NR] = $6; if ($1 == "lumivex") mine = NR }
+  {
+    if (!($1 in count)) { rows++; name[rows] = $1 }
+    k = ++count[$1]
+    c[$1, k] = $2 / 1e9 / secs; s[$1, k] = $3 / 1e9 / secs; total[$1, k] = c[$1, k] + s[$1, k]
+    p[$1, k] = $4; t[$1, k] = $5; e[$1, k] = $6
+  }
   END {
-    printf "| %-10s | %15s | %16s | %16s | %9s | %14s | %9s |\n", "program", "program CPU-s/s", "X server CPU-s/s", "together CPU-s/s", "peak RSS", "ticks/s", "x lumivex"
-    printf "|------------|-----------------|------------------|------------------|-----------|----------------|-----------|\n"
-    base = client[mine] + server[mine]
-    for (i = 1; i <= NR; i++) {
-      together = client[i] + server[i]
-      rate = elapsed[i] > 0 ? sprintf("%.3f (%d)", (ticks[i] - 1) / elapsed[i], ticks[i]) : "-"
-      ratio = (i != 1 && base > 0) ? sprintf("%.1f", together / base) : "-"
-      rss = peak[i] > 0 ? sprintf("%.1f MB", peak[i] / 1024) : "-"
-      printf "| %-10s | %15.4f | %16.4f | %16.4f | %9s | %14s | %9s |\n", name[i], client[i], server[i], together, rss, rate, ratio
+    for (i = 1; i <= rows; i++) {
+      n = name[i]
+      for (a = 1; a <= count[n]; a++) order[a] = a
+      for (a = 2; a <= count[n]; a++)
+        for (b = a; b > 1 && total[n, order[b]] < total[n, order[b - 1]]; b--) {
+          x = order[b]; order[b] = order[b - 1]; order[b - 1] = x
+        }
+      median[i] = order[int((count[n] + 1) / 2)]
+      low[i] = total[n, order[1]]; high[i] = total[n, order[count[n]]]
+      if (n == "lumivex") base = total[n, median[i]]
+    }
+    printf "| %-10s | %15s | %16s | %16s | %15s | %9s | %14s | %9s |\n", "program", "program CPU-s/s", "X server CPU-s/s", "together CPU-s/s", "range", "peak RSS", "ticks/s", "x lumivex"
+    printf "|------------|-----------------|------------------|------------------|-----------------|-----------|----------------|-----------|\n"
+    for (i = 1; i <= rows; i++) {
+      n = name[i]; m = median[i]
+      rate = e[n, m] > 0 ? sprintf("%.3f (%d)", (t[n, m] - 1) / e[n, m], t[n, m]) : "-"
+      ratio = (n != "Xvfb-alone" && base > 0) ? sprintf("%.1f", total[n, m] / base) : "-"
+      rss = p[n, m] > 0 ? sprintf("%.1f MB", p[n, m] / 1024) : "-"
+      range = count[n] > 1 ? sprintf("%.4f-%.4f", low[i], high[i]) : "-"
+      printf "| %-10s | %15.4f | %16.4f | %16.4f | %15s | %9s | %14s | %9s |\n", n, c[n, m], s[n, m], total[n, m], range, rss, rate, ratio
     }
   }' "$results"
