@@ -12,7 +12,7 @@ build=${BUILD_DIR:-build/bench}
 
 tools/deps.sh bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_BENCH=ON -DLUMIVEX_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench paint_profile lumivex -j "$(nproc)"
+cmake --build "$build" --target bench paint_profile one_put_client lumivex -j "$(nproc)"
 
 echo
 echo "== Micro-benchmarks: medians of 3 runs (CPU time is the column to read on a busy machine)"
@@ -25,4 +25,4 @@ echo "== Where a paint's instructions go"
 bash bench/profile.sh "$build/bench/paint_profile"
 echo
 echo "== Whole run"
-bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"

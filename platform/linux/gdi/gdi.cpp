@@ -11,7 +11,7 @@
 #include <new>
 
 #include "platform/linux/gdi/gdi_objects.h"
-#include "platform/linux/gdi/pixel_rows.h"
+#include "platform/linux/gdi/gdi_rows.h"
 #include "platform/linux/gdi/window_dc.h"
 #include "platform/linux/win32_api.h"
 

@@ -1,4 +1,4 @@
-// Work on one row of pixels at a time, for the raster operations.
+// Row work of the Linux GDI layer: converting copies and the search for lit pixels.
 #pragma once
 
 #include <cstdint>

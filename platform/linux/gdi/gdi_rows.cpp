@@ -1,4 +1,4 @@
-#include "platform/linux/gdi/pixel_rows.h"
+#include "platform/linux/gdi/gdi_rows.h"
 
 #include <bit>
 #include <cstring>
