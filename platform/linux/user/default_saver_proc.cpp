@@ -29,7 +29,7 @@ bool motionEndsSaver(HWND window, LPARAM lParam)
 
 bool inputEndsSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (window->mode) {
+    switch (window->setup.mode) {
     case LvWindowMode::FullScreen:
         switch (message) {
         case WM_KEYDOWN:

@@ -32,7 +32,7 @@ void sendTimer(HWND window, LvTimer& timer)
     }
     last_tick_ns.store(now, std::memory_order_relaxed);
     ticks_sent.fetch_add(1, std::memory_order_relaxed);
-    window->proc(window, WM_TIMER, timer.id, 0);
+    window->setup.proc(window, WM_TIMER, timer.id, 0);
 }
 
 }  // namespace

@@ -40,22 +40,16 @@ HWND lvCreateWindow(const LvWindowSetup& setup)
         std::fputs("lumivex: out of memory creating the window\n", stderr);
         return nullptr;
     }
-    window->proc = setup.proc;
-    window->width = setup.width;
-    window->height = setup.height;
-    window->mode = setup.mode;
-    window->framebuffer = setup.framebuffer;
-    window->backend = setup.backend;
-    window->backend_data = setup.backend_data;
+    window->setup = setup;
 
     CREATESTRUCTA create{};
     create.cx = setup.width;
     create.cy = setup.height;
-    if (window->proc(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (window->setup.proc(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         std::fputs("lumivex: the window refused to be created\n", stderr);
         lvDestroyWindow(window);
         // The back end keeps its own resources when creation fails.
-        window->backend = nullptr;
+        window->setup.backend = nullptr;
         lvReleaseWindow(window);
         return nullptr;
     }
@@ -68,7 +62,7 @@ void lvDestroyWindow(HWND window)
         return;
     }
     window->alive = false;
-    window->proc(window, WM_DESTROY, 0, 0);
+    window->setup.proc(window, WM_DESTROY, 0, 0);
     for (LvTimer& timer : window->timers) {
         timer.active = false;
     }
@@ -82,8 +76,8 @@ void lvReleaseWindow(HWND window)
     lvDestroyWindow(window);
     lvDeleteWindowDC(window->dc);
     window->dc = nullptr;
-    if (window->backend != nullptr && window->backend->release != nullptr) {
-        window->backend->release(window);
+    if (window->setup.backend != nullptr && window->setup.backend->release != nullptr) {
+        window->setup.backend->release(window);
     }
     delete window;
 }
@@ -98,7 +92,7 @@ LRESULT lvSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!lvIsWindowAlive(window)) {
         return 0;
     }
-    return window->proc(window, message, wParam, lParam);
+    return window->setup.proc(window, message, wParam, lParam);
 }
 
 int lvRunMessageLoop(HWND window)
@@ -115,7 +109,7 @@ int lvRunMessageLoop(HWND window)
             continue;
         }
         const std::int64_t deadline = lvNextTimerDeadline(window);
-        const LvBackend* backend = window->backend;
+        const LvBackend* backend = window->setup.backend;
         if (backend != nullptr && backend->wait_events != nullptr) {
             if (!backend->wait_events(window, deadline)) {
                 lvDestroyWindow(window);
@@ -152,17 +146,17 @@ void PostQuitMessage(int exitCode)
 
 void* lvBackendData(HWND window)
 {
-    return window != nullptr ? window->backend_data : nullptr;
+    return window != nullptr ? window->setup.backend_data : nullptr;
 }
 
 LvWindowMode lvWindowMode(HWND window)
 {
-    return window != nullptr ? window->mode : LvWindowMode::Window;
+    return window != nullptr ? window->setup.mode : LvWindowMode::Window;
 }
 
 LvFramebuffer* lvWindowFramebuffer(HWND window)
 {
-    return window != nullptr ? &window->framebuffer : nullptr;
+    return window != nullptr ? &window->setup.framebuffer : nullptr;
 }
 
 bool lvIsWindowInvalid(HWND window)
@@ -207,8 +201,8 @@ BOOL GetClientRect(HWND window, RECT* rect)
     }
     rect->left = 0;
     rect->top = 0;
-    rect->right = window->width;
-    rect->bottom = window->height;
+    rect->right = window->setup.width;
+    rect->bottom = window->setup.height;
     return TRUE;
 }
 
@@ -220,10 +214,10 @@ HDC GetDC(HWND window)
     // One context per window, made on first use and kept: painting then
     // allocates nothing.
     if (window->dc == nullptr) {
-        auto present = window->backend != nullptr ? window->backend->present : nullptr;
-        auto place = window->backend != nullptr ? window->backend->place : nullptr;
+        auto present = window->setup.backend != nullptr ? window->setup.backend->present : nullptr;
+        auto place = window->setup.backend != nullptr ? window->setup.backend->place : nullptr;
         // Every back end hands over a black window (see LvWindowSetup).
-        window->dc = lvCreateWindowDC(window, &window->framebuffer, present, place, true);
+        window->dc = lvCreateWindowDC(window, &window->setup.framebuffer, present, place, true);
     }
     return window->dc;
 }

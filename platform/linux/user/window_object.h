@@ -13,13 +13,8 @@ struct LvTimer {
 };
 
 struct LvWindow {
-    WNDPROC proc = nullptr;
-    int width = 0;
-    int height = 0;
-    LvWindowMode mode = LvWindowMode::Window;
-    LvFramebuffer framebuffer{};
-    const LvBackend* backend = nullptr;
-    void* backend_data = nullptr;
+    // As the back end made it; the framebuffer may change in place.
+    LvWindowSetup setup;
     bool alive = true;
     bool invalid = false;
     HDC dc = nullptr;
