@@ -65,6 +65,14 @@ void recordPresent(HWND window, int x, int y, int width, int height)
     presented.push_back(Presented{window, x, y, width, height});
 }
 
+void expectRect(const Presented& rect, int x, int y, int width, int height)
+{
+    EXPECT_EQ(rect.x, x);
+    EXPECT_EQ(rect.y, y);
+    EXPECT_EQ(rect.width, width);
+    EXPECT_EQ(rect.height, height);
+}
+
 int window_token;
 const HWND kWindow = reinterpret_cast<HWND>(&window_token);
 
@@ -122,10 +130,7 @@ TEST_F(WindowContext, BitBltConvertsClipsAndPresents)
         }
         ASSERT_EQ(presented.size(), 1u);
         EXPECT_EQ(presented[0].window, kWindow);
-        EXPECT_EQ(presented[0].x, 3);
-        EXPECT_EQ(presented[0].y, 2);
-        EXPECT_EQ(presented[0].width, 2);
-        EXPECT_EQ(presented[0].height, 2);
+        expectRect(presented[0], 3, 2, 2, 2);
         lvDeleteWindowDC(dc);
     }
 }
@@ -182,10 +187,7 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
 
     EXPECT_TRUE(BitBlt(dc, 100, 50, 3, 2, source.dc, 0, 1, SRCCOPY));
     ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0].x, 100);
-    EXPECT_EQ(placed[0].y, 50);
-    EXPECT_EQ(placed[0].width, 3);
-    EXPECT_EQ(placed[0].height, 2);
+    expectRect(placed[0], 100, 50, 3, 2);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             const std::uint8_t* p = target.at(x, y);
@@ -200,10 +202,7 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
         }
     }
     ASSERT_EQ(presented.size(), 1u);
-    EXPECT_EQ(presented[0].x, 100);
-    EXPECT_EQ(presented[0].y, 50);
-    EXPECT_EQ(presented[0].width, 3);
-    EXPECT_EQ(presented[0].height, 2);
+    expectRect(presented[0], 100, 50, 3, 2);
 
     // Clipped to the framebuffer where it now lies: 4 of the 6 pixels.
     EXPECT_TRUE(PatBlt(dc, 200, 10, 6, 1, BLACKNESS));
@@ -212,10 +211,7 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
     EXPECT_EQ(target.at(3, 0)[0], 0);
     EXPECT_EQ(target.at(3, 1)[0], 0x55);
     ASSERT_EQ(presented.size(), 2u);
-    EXPECT_EQ(presented[1].x, 200);
-    EXPECT_EQ(presented[1].y, 10);
-    EXPECT_EQ(presented[1].width, 4);
-    EXPECT_EQ(presented[1].height, 1);
+    expectRect(presented[1], 200, 10, 4, 1);
     lvDeleteWindowDC(dc);
 }
 
@@ -233,10 +229,7 @@ TEST_F(WindowContext, PatBltFillsBlackAndPresents)
         }
     }
     ASSERT_EQ(presented.size(), 1u);
-    EXPECT_EQ(presented[0].x, 0);
-    EXPECT_EQ(presented[0].y, 1);
-    EXPECT_EQ(presented[0].width, 2);
-    EXPECT_EQ(presented[0].height, 2);
+    expectRect(presented[0], 0, 1, 2, 2);
     lvDeleteWindowDC(dc);
 }
 
@@ -389,10 +382,7 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
             continue;
         }
         ASSERT_EQ(presented.size(), 1u);
-        EXPECT_EQ(presented[0].x, step.x);
-        EXPECT_EQ(presented[0].y, step.y);
-        EXPECT_EQ(presented[0].width, step.width);
-        EXPECT_EQ(presented[0].height, step.height);
+        expectRect(presented[0], step.x, step.y, step.width, step.height);
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
                 const bool written = x >= step.x && x < step.x + step.width && y >= step.y &&
@@ -443,10 +433,7 @@ TEST_F(WindowContext, FindsALitPixelAnywhereInARow)
             presented.clear();
             EXPECT_TRUE(BitBlt(dc, 5, 5, 13, 2, picture.dc, 0, 0, SRCCOPY));
             ASSERT_EQ(presented.size(), 1u);
-            EXPECT_EQ(presented[0].x, 5 + x);
-            EXPECT_EQ(presented[0].y, 6);
-            EXPECT_EQ(presented[0].width, 1);
-            EXPECT_EQ(presented[0].height, 1);
+            expectRect(presented[0], 5 + x, 6, 1, 1);
             EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 30, BLACKNESS));
         }
     }
