@@ -1,8 +1,10 @@
-// The five settings and the countdown, read from and written to CONTROL.INI.
+// The five settings and the countdown, read from and written to CONTROL.INI
+// in the place the platform keeps it.
 #include "saver/settings.h"
 
 #include <cstdio>
 
+#include "platform/settings_file.h"
 #include "platform/win32.h"
 
 std::int32_t DelayMin = kDefaultDelayMin;
@@ -14,7 +16,6 @@ std::int32_t DelayCount = kDefaultDelayCount;
 
 namespace {
 
-constexpr const char* kFileName = "CONTROL.INI";
 constexpr const char* kSection = "Screen Saver.Lumivex";
 
 bool isSpace(char c)
@@ -22,20 +23,24 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::int32_t loadKey(const char* key, std::int32_t fallback)
+std::int32_t loadKey(const char* file, const char* key, std::int32_t fallback)
 {
     char default_text[100];
     char text[200];
     std::snprintf(default_text, sizeof default_text, "%d", static_cast<int>(fallback));
-    GetPrivateProfileStringA(kSection, key, default_text, text, sizeof text, kFileName);
+    GetPrivateProfileStringA(kSection, key, default_text, text, sizeof text, file);
     return parseSettingValue(text);
 }
 
-void saveKey(const char* key, std::int32_t value)
+void saveKey(const char* file, const char* key, std::int32_t value)
 {
+    // No place for the user's settings: never let the system pick one.
+    if (file[0] == '\0') {
+        return;
+    }
     char text[100];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    WritePrivateProfileStringA(kSection, key, text, kFileName);
+    WritePrivateProfileStringA(kSection, key, text, file);
 }
 
 }  // namespace
@@ -66,19 +71,21 @@ std::int32_t parseSettingValue(const char* text)
 
 void loadSettings()
 {
-    DelayMin = loadKey("DelayMin", kDefaultDelayMin);
-    DelayMax = loadKey("DelayMax", kDefaultDelayMax);
-    MorphDelay = loadKey("MorphDelay", kDefaultMorphDelay);
-    MorphSteps = loadKey("MorphSteps", kDefaultMorphSteps);
-    MaxSize = loadKey("MaxSize", kDefaultMaxSize);
+    const char* file = settingsFileForReading();
+    DelayMin = loadKey(file, "DelayMin", kDefaultDelayMin);
+    DelayMax = loadKey(file, "DelayMax", kDefaultDelayMax);
+    MorphDelay = loadKey(file, "MorphDelay", kDefaultMorphDelay);
+    MorphSteps = loadKey(file, "MorphSteps", kDefaultMorphSteps);
+    MaxSize = loadKey(file, "MaxSize", kDefaultMaxSize);
 }
 
 void saveSettings()
 {
-    saveKey("DelayMin", DelayMin);
-    saveKey("DelayMax", DelayMax);
-    saveKey("DelayCount", DelayCount);
-    saveKey("MorphDelay", MorphDelay);
-    saveKey("MorphSteps", MorphSteps);
-    saveKey("MaxSize", MaxSize);
+    const char* file = settingsFileForWriting();
+    saveKey(file, "DelayMin", DelayMin);
+    saveKey(file, "DelayMax", DelayMax);
+    saveKey(file, "DelayCount", DelayCount);
+    saveKey(file, "MorphDelay", MorphDelay);
+    saveKey(file, "MorphSteps", MorphSteps);
+    saveKey(file, "MaxSize", MaxSize);
 }

@@ -1,4 +1,5 @@
-// Lumivex.scr /c under Wine: the setup dialog, its checks and CONTROL.INI.
+// Lumivex.scr /c under Wine: the setup dialog, its checks and the user's
+// CONTROL.INI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,11 @@ protected:
     void SetUp() override
     {
         DeleteFileA(controlIniPath().c_str());
+        DeleteFileA(userIniPath().c_str());
     }
+
+    // The other Wine tests run with the default settings.
+    void TearDown() override { SetUp(); }
 
     HWND open(SaverProcess& saver)
     {
@@ -89,7 +94,7 @@ const BoxValues kDefaults = {"30", "90", "350", "600", "300"};
 // The section's keys in file order, with their values.
 std::vector<std::string> storedKeys()
 {
-    const std::string text = readFile(controlIniPath());
+    const std::string text = readFile(userIniPath());
     std::vector<std::string> keys;
     const size_t section = text.find("[Screen Saver.Lumivex]");
     if (section == std::string::npos) {
@@ -117,12 +122,14 @@ TEST_F(SetupDialog, OpensCentredWithDefaultsAndCancelSavesNothing)
 
     pressButton(dialog, IDC_CANCEL);
     EXPECT_EQ(0, saver.waitForExit(20000));
+    EXPECT_FALSE(fileExists(userIniPath()));
     EXPECT_FALSE(fileExists(controlIniPath()));
 }
 
 TEST_F(SetupDialog, ShowsStoredValuesAsUnsignedNumbers)
 {
-    writeFile(controlIniPath(), "[Screen Saver.Lumivex]\r\nDelayMin=-5\r\nDelayMax=700\r\n"
+    CreateDirectoryA(userSettingsFolder().c_str(), nullptr);
+    writeFile(userIniPath(), "[Screen Saver.Lumivex]\r\nDelayMin=-5\r\nDelayMax=700\r\n"
                                 "MorphDelay=5\r\nMorphSteps=10\r\nMaxSize=250px\r\n");
     SaverProcess saver("-C");
     HWND dialog = open(saver);
@@ -152,7 +159,7 @@ TEST_F(SetupDialog, RefusesIllegalValuesAndStaysOpen)
         expectShown(dialog, values);
     }
     EXPECT_TRUE(saver.running());
-    EXPECT_FALSE(fileExists(controlIniPath()));
+    EXPECT_FALSE(fileExists(userIniPath()));
 }
 
 struct Accepted {
@@ -171,14 +178,14 @@ TEST_F(SetupDialog, OkStoresTheSixKeysInOrder)
           "MaxSize=50"}},
     };
     for (const Accepted& accepted : cases) {
-        DeleteFileA(controlIniPath().c_str());
+        DeleteFileA(userIniPath().c_str());
         SaverProcess saver("/c");
         HWND dialog = open(saver);
         ASSERT_NE(nullptr, dialog);
         fill(dialog, accepted.values);
         pressButton(dialog, IDC_OK);
         EXPECT_EQ(0, saver.waitForExit(20000));
-        EXPECT_EQ(accepted.stored, storedKeys());
+        EXPECT_EQ(accepted.stored, storedKeys()) << userIniPath();
     }
 }
 
@@ -186,7 +193,8 @@ TEST_F(SetupDialog, ResetShowsDefaultsAndCancelLeavesTheFile)
 {
     const std::string before = "[Screen Saver.Lumivex]\r\nDelayMin=5\r\nDelayMax=9\r\n"
                                "DelayCount=3\r\nMorphDelay=7\r\nMorphSteps=2\r\nMaxSize=80\r\n";
-    writeFile(controlIniPath(), before);
+    CreateDirectoryA(userSettingsFolder().c_str(), nullptr);
+    writeFile(userIniPath(), before);
     SaverProcess saver("/c");
     HWND dialog = open(saver);
     ASSERT_NE(nullptr, dialog);
@@ -197,12 +205,13 @@ TEST_F(SetupDialog, ResetShowsDefaultsAndCancelLeavesTheFile)
     expectShown(dialog, kDefaults);
     pressButton(dialog, IDC_CANCEL);
     EXPECT_EQ(0, saver.waitForExit(20000));
-    EXPECT_EQ(before, readFile(controlIniPath()));
+    EXPECT_EQ(before, readFile(userIniPath()));
 }
 
 TEST_F(SetupDialog, ResetThenOkStoresTheDefaults)
 {
-    writeFile(controlIniPath(), "[Screen Saver.Lumivex]\r\nMorphDelay=7\r\n");
+    CreateDirectoryA(userSettingsFolder().c_str(), nullptr);
+    writeFile(userIniPath(), "[Screen Saver.Lumivex]\r\nMorphDelay=7\r\n");
     SaverProcess saver("/c");
     HWND dialog = open(saver);
     ASSERT_NE(nullptr, dialog);

@@ -152,6 +152,18 @@ std::string controlIniPath()
     return std::string(folder) + "\\CONTROL.INI";
 }
 
+std::string userSettingsFolder()
+{
+    char folder[MAX_PATH] = {};
+    GetEnvironmentVariableA("APPDATA", folder, MAX_PATH);
+    return std::string(folder) + "\\Lumivex";
+}
+
+std::string userIniPath()
+{
+    return userSettingsFolder() + "\\CONTROL.INI";
+}
+
 bool fileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

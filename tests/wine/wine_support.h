@@ -65,6 +65,9 @@ bool isCentredOnScreen(HWND window);
 
 // CONTROL.INI in the Windows folder of the prefix.
 std::string controlIniPath();
+// The user's own settings folder and file, under %APPDATA%.
+std::string userSettingsFolder();
+std::string userIniPath();
 bool fileExists(const std::string& path);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
