@@ -1,4 +1,6 @@
 // The process entry of Lumivex.scr: picks the mode from the command line.
+#include <cstdio>
+
 #include "platform/screensaver.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/saver_window.h"
@@ -17,6 +19,14 @@ int configure(HINSTANCE instance, const SaverCommand& command)
     if (command.namesWindow) {
         owner = namedWindow(command);
         if (!IsWindow(owner)) {
+            // Whoever asked for the dialog is gone or mistaken; say so
+            // rather than vanish without a trace.
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Cannot open the settings: the command line names window %llu, "
+                          "which does not exist.",
+                          static_cast<unsigned long long>(command.window));
+            MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR);
             return 1;
         }
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lumivex.scr /s under Wine (run inside wine_session.sh): screenshots of the X
 # display a second apart show coloured dots in a moving square on black;
-# a second full-screen start ends at once; a key press, and mouse motion
-# beyond a few pixels, end the saver with exit status 0.
+# a second full-screen start ends at once; a key press, mouse motion beyond a
+# few pixels and the wheel, either way, end the saver with exit status 0.
 # Usage: full_screen_test.sh LUMIVEX.SCR SCREEN_CHECK.EXE
 set -u
 scr=$1
@@ -66,3 +66,15 @@ xdotool mousemove_relative 40 40
 wait_exit $saver 20
 [ "$status" = 0 ] || fail "after mouse motion the saver gave status $status"
 echo "mouse motion ended the saver with status 0"
+
+# X buttons 4 and 6 are the wheel turned up and tilted left.
+for button in 4 6; do
+  wine "$scr" /s &
+  saver=$!
+  sleep 3
+  kill -0 $saver 2>/dev/null || fail "the saver did not start again"
+  xdotool click $button
+  wait_exit $saver 20
+  [ "$status" = 0 ] || fail "after wheel button $button the saver gave status $status"
+  echo "wheel button $button ended the saver with status 0"
+done

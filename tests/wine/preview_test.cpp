@@ -1,8 +1,11 @@
-// Lumivex.scr /p HWND and the modes that end at once, under Wine.
+// Lumivex.scr /p HWND, /c with a missing window and the modes that end at
+// once, under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/wine/wine_support.h"
 
@@ -79,7 +82,7 @@ TEST_F(Preview, FillsTheParentsClientAreaAndEndsWithIt)
 
 TEST_F(Preview, InvalidWindowsEndTheProgramWithoutAWindow)
 {
-    const char* arguments[] = {"/p", "/p 4242424", "-P:none", "/c:4242424"};
+    const char* arguments[] = {"/p", "/p 4242424", "-P:none"};
     for (const char* argument : arguments) {
         SCOPED_TRACE(argument);
         SaverProcess saver(argument);
@@ -89,6 +92,31 @@ TEST_F(Preview, InvalidWindowsEndTheProgramWithoutAWindow)
     }
     EXPECT_EQ(nullptr, findDialog("Lumivex Screen Saver Setup"));
     EXPECT_EQ(nullptr, GetWindow(parent, GW_CHILD));
+}
+
+TEST(ConfigureForAMissingWindow, SaysWhyThenEndsWithStatusOne)
+{
+    const struct {
+        const char* arguments;
+        const char* text;
+    } cases[] = {
+        {"/c:4242424", "Cannot open the settings: the command line names window 4242424, "
+                       "which does not exist."},
+        {"-C:none", "Cannot open the settings: the command line names window 0, "
+                    "which does not exist."},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.arguments);
+        SaverProcess saver(entry.arguments);
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = findDialog("Error")) != nullptr; }));
+        const std::vector<std::string> statics = childTexts(box, "Static");
+        EXPECT_NE(statics.end(), std::find(statics.begin(), statics.end(), entry.text));
+        EXPECT_TRUE(saver.running()) << "the box waits for the user";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(1, saver.waitForExit(20000));
+        EXPECT_EQ(nullptr, findDialog("Lumivex Screen Saver Setup"));
+    }
 }
 
 TEST(ChangePassword, EndsAtOnceWithStatusZero)
