@@ -9,42 +9,14 @@ scr=$1
 check=$2
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $2 seconds for process $1 to end; sets status to its exit
-# status, or to "timeout". Not in a subshell: only this shell can wait for it.
-wait_exit() {
-  status=timeout
-  for _ in $(seq $(($2 * 10))); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      status=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
-shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
+. "$(dirname "$0")/saver_shots.sh"
 
 # 800 x 600 with the default MaxSize: a picture of 150 pixels.
 side=150
 
 wine "$scr" /s &
 saver=$!
-passed=no
-for n in $(seq 1 30); do
-  sleep 1
-  kill -0 $saver 2>/dev/null || fail "the saver ended by itself"
-  shoot "$shots/$n.ppm"
-  if [ "$n" -ge 3 ] &&
-     wine "$check" $side "$shots/$((n - 2)).ppm" "$shots/$((n - 1)).ppm" "$shots/$n.ppm" >"$shots/check.log" 2>&1; then
-    passed=yes
-    break
-  fi
-done
-cat "$shots/check.log"
-[ $passed = yes ] || fail "no three screenshots in a row showed the moving picture"
+expect_moving_picture $saver $side
 
 second=$(timeout 60 wine "$scr" /s; echo $?)
 [ "$second" = 0 ] || fail "a second full-screen saver gave status $second"

@@ -257,4 +257,37 @@ TEST_F(SetupDialog, AboutBoxClosesOnlyOnOk)
     EXPECT_EQ(0, saver.waitForExit(20000));
 }
 
+// Steps of standard_account_test.sh, which makes the Windows folder
+// unwritable, as it is for a standard account on Windows, and prepares the
+// files each step expects.
+class StandardAccount : public SetupDialog {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(StandardAccount, ReadsTheWindowsFolderFileThenSavesForTheUser)
+{
+    ASSERT_FALSE(fileExists(userIniPath()));
+    {
+        SaverProcess saver("/c");
+        HWND dialog = open(saver);
+        ASSERT_NE(nullptr, dialog);
+        expectShown(dialog, {"10", "15", "200", "210", "120"});
+        fill(dialog, {"20", "50", "300", "320", "60"});
+        pressButton(dialog, IDC_OK);
+        EXPECT_EQ(0, saver.waitForExit(20000));
+    }
+    EXPECT_EQ((std::vector<std::string>{"DelayMin=300", "DelayMax=320", "DelayCount=100",
+                                        "MorphDelay=30", "MorphSteps=20", "MaxSize=60"}),
+              storedKeys());
+
+    SaverProcess again("/c");
+    HWND dialog = open(again);
+    ASSERT_NE(nullptr, dialog);
+    expectShown(dialog, {"20", "50", "300", "320", "60"});
+    pressButton(dialog, IDC_CANCEL);
+    EXPECT_EQ(0, again.waitForExit(20000));
+}
+
 } // namespace
