@@ -115,6 +115,16 @@ void grabInput(X11Window& state) {
                  GrabModeAsync, None, state.blank_cursor, CurrentTime);
 }
 
+// Motion is measured from where the pointer rests as the window appears, so
+// that even the first motion ends full screen when it goes far.
+void notePointerOrigin(HWND window, const X11Window& state) {
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(state.display, state.window, &root, &child, &root_x, &root_y, &x, &y, &buttons))
+        lvSetPointerOrigin(window, x, y);
+}
+
 // False when the window is gone.
 bool handleEvent(HWND window, X11Window& state, XEvent& event) {
     KeySym keysym = NoSymbol;
@@ -134,7 +144,10 @@ bool handleEvent(HWND window, X11Window& state, XEvent& event) {
         state.window_gone = true;
         return false;
     case LvX11EventAction::mapped:
-        if (state.mode == LvWindowMode::FullScreen) grabInput(state);
+        if (state.mode == LvWindowMode::FullScreen) {
+            grabInput(state);
+            notePointerOrigin(window, state);
+        }
         break;
     case LvX11EventAction::ignore:
         break;

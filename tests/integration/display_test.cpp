@@ -52,11 +52,15 @@ void sendCloseBox(Display* display, Window window) {
 
 bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-// Synthetic key presses through XTEST, as a user's would arrive.
-void pressKey(const XSession& x, const char* key) {
-    std::string command = "DISPLAY=" + x.name() + " xdotool mousemove 20 20 key " + key + " >/dev/null 2>&1";
+// Synthetic input through XTEST, as a user's would arrive.
+void xdotool(const XSession& x, const std::string& arguments) {
+    std::string command = "DISPLAY=" + x.name() + " xdotool " + arguments + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
+
+// The pointer goes over the top left corner first: without a window manager
+// the keyboard focus follows it.
+void pressKey(const XSession& x, const char* key) { xdotool(x, std::string("mousemove 20 20 key ") + key); }
 
 // Names a case in test listings instead of dumping its bytes.
 template <typename Case>
@@ -124,6 +128,8 @@ TEST(FullScreen, CoversTheScreenAndEndsWithStatusZeroOnAKey) {
     if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     XSession x;
     NEED_X(x);
+    // Where the key press will put the pointer, so that only the key can end it.
+    xdotool(x, "mousemove 20 20");
     RunningProgram program = x.start({"/s"});
     ASSERT_TRUE(x.waitForColour(10));
     sleepSeconds(0.3);
@@ -136,6 +142,24 @@ TEST(FullScreen, CoversTheScreenAndEndsWithStatusZeroOnAKey) {
     pressKey(x, "a");
     Finished end = x.wait(program, 5);
     EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << end.errors;
+}
+
+TEST(FullScreen, EndsOnTheFirstLargeMotionButNotOnJitter) {
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    XSession x;
+    NEED_X(x);
+    xdotool(x, "mousemove 100 100");
+    RunningProgram program = x.start({"/s"});
+    ASSERT_TRUE(x.waitForColour(10));
+    sleepSeconds(0.3);
+    xdotool(x, "mousemove 103 98");
+    sleepSeconds(0.3);
+    EXPECT_TRUE(stillRunning(program)) << "a jitter of three pixels ended it";
+    // One motion event, far away.
+    xdotool(x, "mousemove 500 400");
+    Finished end = x.wait(program, 3);
+    EXPECT_TRUE(end.exited) << "a large motion left it running";
     EXPECT_EQ(end.status, 0) << end.errors;
 }
 

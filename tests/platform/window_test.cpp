@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -161,17 +162,38 @@ TEST_F(WindowTest, InputClosesOnlyAFullScreenSaver)
     }
 }
 
-TEST_F(WindowTest, FullScreenIgnoresFirstMotionAndSmallMoves)
+TEST_F(WindowTest, FullScreenEndsOnMotionBeyondAFewPixelsOfWhereThePointerRested)
 {
-    make(LvWindowMode::FullScreen);
-    // Mapping the window and warping the pointer report motion of their own.
-    lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(500, 400));
-    lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(0, 0));
-    lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(100, 100));
-    lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(104, 96));
-    EXPECT_TRUE(lvIsWindowAlive(window));
-    lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(100, 105));
-    EXPECT_FALSE(lvIsWindowAlive(window));
+    // origin: where the back end saw the pointer as the window appeared
+    // (none: the first motion sets it).
+    struct MotionCase {
+        const char* name;
+        bool origin_known;
+        int origin_x, origin_y;
+        std::vector<std::pair<int, int>> moves;
+        bool closes;
+    };
+    const MotionCase cases[] = {
+        {"large first motion", true, 100, 100, {{600, 400}}, true},
+        {"jitter from the origin", true, 100, 100, {{104, 96}, {97, 103}, {100, 100}}, false},
+        {"jitter then a move", true, 100, 100, {{104, 96}, {100, 105}}, true},
+        {"first motion sets the origin", false, 0, 0, {{500, 400}, {503, 398}}, false},
+        {"then a move", false, 0, 0, {{500, 400}, {0, 0}}, true},
+    };
+    for (const MotionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(LvWindowMode::FullScreen);
+        if (c.origin_known) {
+            lvSetPointerOrigin(window, c.origin_x, c.origin_y);
+        }
+        for (const auto& [x, y] : c.moves) {
+            lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(x, y));
+        }
+        EXPECT_EQ(lvIsWindowAlive(window), !c.closes);
+        lvReleaseWindow(window);
+        window = nullptr;
+        lvClearQuit();
+    }
 }
 
 TEST_F(WindowTest, MotionNeverClosesOtherModes)

@@ -8,19 +8,16 @@
 
 namespace {
 
-// Mapping a window and warping the pointer produce a few motion events of
-// their own; small jitter of a resting mouse must not end the saver either.
-constexpr int kIgnoredMotionEvents = 3;
+// A resting mouse jitters by a pixel or two, and the server may report the
+// pointer where it already was as the window appears: neither is a user.
 constexpr int kMotionTolerance = 4;
 
 bool motionEndsSaver(HWND window, LPARAM lParam)
 {
     const int x = lvPointX(lParam);
     const int y = lvPointY(lParam);
-    if (window->motion_events < kIgnoredMotionEvents) {
-        ++window->motion_events;
-        window->motion_origin_x = x;
-        window->motion_origin_y = y;
+    if (!window->motion_origin_known) {
+        lvSetPointerOrigin(window, x, y);
         return false;
     }
     return std::abs(x - window->motion_origin_x) > kMotionTolerance ||

@@ -154,6 +154,15 @@ LvWindowMode lvWindowMode(HWND window)
     return window != nullptr ? window->setup.mode : LvWindowMode::Window;
 }
 
+void lvSetPointerOrigin(HWND window, int x, int y)
+{
+    if (window != nullptr) {
+        window->motion_origin_known = true;
+        window->motion_origin_x = x;
+        window->motion_origin_y = y;
+    }
+}
+
 LvFramebuffer* lvWindowFramebuffer(HWND window)
 {
     return window != nullptr ? &window->setup.framebuffer : nullptr;

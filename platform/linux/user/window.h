@@ -93,6 +93,10 @@ void lvClearQuit();
 
 void* lvBackendData(HWND window);
 LvWindowMode lvWindowMode(HWND window);
+// Where the pointer is, in window coordinates, as a full-screen window
+// appears: motion further than a few pixels from it ends the saver, the
+// first motion included. Without it the first motion only sets that place.
+void lvSetPointerOrigin(HWND window, int x, int y);
 // The window's framebuffer description; a back end may update it in place.
 LvFramebuffer* lvWindowFramebuffer(HWND window);
 bool lvIsWindowInvalid(HWND window);

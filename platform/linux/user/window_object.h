@@ -19,8 +19,9 @@ struct LvWindow {
     bool invalid = false;
     HDC dc = nullptr;
     LvTimer timers[8];
-    // Pointer motion seen so far, for closing a full-screen saver.
-    int motion_events = 0;
+    // Where the pointer rested, for closing a full-screen saver: set by the
+    // back end when the window appears, else by the first motion.
+    bool motion_origin_known = false;
     int motion_origin_x = 0;
     int motion_origin_y = 0;
 };
