@@ -17,8 +17,9 @@ struct LvX11Target {
 
 // Opens the display, makes or checks the X window and creates the window
 // object (which sends WM_CREATE). Returns null after a message on standard
-// error; *failure_status is then 2 when the window id names no usable
-// window, 1 for any other failure.
+// error; *failure_status is then 2 when the window id names no window or
+// an input-only one, 1 for any other failure (no display, a visual lumivex
+// cannot draw with).
 HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status);
 
 // After the message loop: 0 when the window ended normally (including an

@@ -2,7 +2,10 @@
 
 #include <X11/Xlib-xcb.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
@@ -13,28 +16,66 @@
 
 namespace {
 
-bool attachSharedImage(Display* display, Visual* visual, int depth, int width, int height,
-                       LvX11Image& result) {
-    if (!XShmQueryExtension(display)) return false;
-    XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                    &result.shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!image) return false;
-    if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
-        XDestroyImage(image);
+// Descriptors pass only over a local socket; a remote server could not map
+// the file anyway.
+bool overLocalSocket(Display* display) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
+bool serverTakesDescriptors(xcb_connection_t* connection) {
+    xcb_shm_query_version_reply_t* version =
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    if (!version) return false;
+    bool takes = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
+    std::free(version);
+    return takes;
+}
+
+// An anonymous file: the kernel frees it when neither we nor the server
+// hold it, so no end of either can leave it behind.
+bool attachMemoryFile(Display* display, std::size_t bytes, LvX11Image& result) {
+    if (std::getenv("LUMIVEX_SYSV_SHM") || !overLocalSocket(display)) return false;
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    if (!serverTakesDescriptors(connection)) return false;
+    int file = memfd_create("lumivex-image", MFD_CLOEXEC);
+    if (file < 0) return false;
+    void* memory = MAP_FAILED;
+    if (ftruncate(file, static_cast<off_t>(bytes)) == 0)
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    if (memory == MAP_FAILED) {
+        close(file);
         return false;
     }
-    result.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
-    if (result.shm.shmid < 0) {
-        XDestroyImage(image);
+    xcb_shm_seg_t segment = xcb_generate_id(connection);
+    // xcb closes the descriptor once it is sent.
+    xcb_generic_error_t* error =
+        xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, file, 0));
+    if (error) {
+        std::free(error);
+        munmap(memory, bytes);
         return false;
     }
+    result.shm.shmseg = segment;
+    result.shm.shmid = -1;
+    result.shm.shmaddr = static_cast<char*>(memory);
+    result.shm.readOnly = False;
+    result.mapped_bytes = bytes;
+    return true;
+}
+
+bool attachSystemVSegment(Display* display, std::size_t bytes, LvX11Image& result) {
+    result.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (result.shm.shmid < 0) return false;
     void* memory = shmat(result.shm.shmid, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(result.shm.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
-        return false;
-    }
-    result.shm.shmaddr = image->data = static_cast<char*>(memory);
+    // Marked for removal before the server hears of it: it then goes with
+    // the last process that has it attached, even when the server dies
+    // before it attaches.
+    shmctl(result.shm.shmid, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) return false;
+    result.shm.shmaddr = static_cast<char*>(memory);
     result.shm.readOnly = False;
 
     // Attaching fails asynchronously (a remote server cannot see our memory).
@@ -42,29 +83,44 @@ bool attachSharedImage(Display* display, Visual* visual, int depth, int width, i
     lvX11TakeError();
     Status attached = XShmAttach(display, &result.shm);
     XSync(display, False);
-    bool failed = !attached || lvX11TakeError().happened;
-    // Marked for removal now so the segment goes away with the process.
-    shmctl(result.shm.shmid, IPC_RMID, nullptr);
-    if (failed) {
+    if (!attached || lvX11TakeError().happened) {
         shmdt(result.shm.shmaddr);
-        image->data = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool attachSharedImage(Display* display, Visual* visual, int depth, int bits_per_pixel, int width, int height,
+                       LvX11Image& result) {
+    if (!XShmQueryExtension(display)) return false;
+    XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                    &result.shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image) return false;
+    // The server reads shared memory as it is: only its own byte order works.
+    if (image->bits_per_pixel != bits_per_pixel || image->byte_order != LSBFirst) {
+        XDestroyImage(image);
+        return false;
+    }
+    std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+    if (!attachMemoryFile(display, bytes, result) && !attachSystemVSegment(display, bytes, result)) {
         XDestroyImage(image);
         result.shm = XShmSegmentInfo{};
         return false;
     }
+    image->data = result.shm.shmaddr;
     result.image = image;
     result.uses_shm = true;
     result.completion_type = XShmGetEventBase(display) + ShmCompletion;
     return true;
 }
 
-bool createPlainImage(Display* display, Visual* visual, int depth, int width, int height,
+bool createPlainImage(Display* display, Visual* visual, int depth, int bits_per_pixel, int width, int height,
                       LvX11Image& result, std::string& error) {
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!image || image->bits_per_pixel != 32) {
+    if (!image || image->bits_per_pixel != bits_per_pixel) {
         if (image) XDestroyImage(image);
-        error = "the display cannot hold a 32-bit image";
+        error = "the display cannot hold a " + std::to_string(bits_per_pixel) + "-bit image";
         return false;
     }
     // Our pixels are little-endian words; Xlib converts for a big-endian server.
@@ -82,20 +138,40 @@ bool createPlainImage(Display* display, Visual* visual, int depth, int width, in
 
 }  // namespace
 
-bool lvX11VisualFits(const Visual* visual, int depth, std::string& error) {
-    if (visual->c_class != TrueColor || (depth != 24 && depth != 32) || visual->red_mask != 0xFF0000 ||
-        visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
-        error = "the window needs a 24-bit TrueColor visual (red 0xff0000, green 0xff00, blue 0xff)";
-        return false;
+bool lvX11DescribeVisual(Display* display, const Visual* visual, int depth, LvX11PixelLayout& layout,
+                         std::string& error) {
+    static const char* const kClasses[] = {"StaticGray", "GrayScale", "StaticColor",
+                                           "PseudoColor", "TrueColor", "DirectColor"};
+    int bits_per_pixel = 0;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == depth) bits_per_pixel = formats[i].bits_per_pixel;
+        XFree(formats);
     }
-    return true;
+    layout = LvX11PixelLayout{};
+    layout.bits_per_pixel = bits_per_pixel;
+    if (visual->c_class == TrueColor && depth == 24 && bits_per_pixel == 32 && visual->red_mask == 0xFF0000 &&
+        visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF)
+        return true;
+    layout.converts = true;
+    if (visual->c_class == TrueColor &&
+        lvMakePixelFormat(static_cast<std::uint32_t>(visual->red_mask), static_cast<std::uint32_t>(visual->green_mask),
+                          static_cast<std::uint32_t>(visual->blue_mask), depth, bits_per_pixel, layout.format))
+        return true;
+    const int c_class = visual->c_class;
+    error = std::string("cannot draw with a ") +
+            (c_class >= 0 && c_class < 6 ? kClasses[c_class] : "unknown") + " visual of depth " +
+            std::to_string(depth) + " (" + std::to_string(bits_per_pixel) +
+            " bits per pixel): lumivex needs a TrueColor visual of 16 or 32 bits per pixel";
+    return false;
 }
 
-bool lvX11CreateImage(Display* display, Visual* visual, int depth, int width, int height, bool allow_shm,
-                      LvX11Image& result, std::string& error) {
+bool lvX11CreateImage(Display* display, Visual* visual, int depth, int bits_per_pixel, int width, int height,
+                      bool allow_shm, LvX11Image& result, std::string& error) {
     result = LvX11Image{};
-    if (allow_shm && attachSharedImage(display, visual, depth, width, height, result)) return true;
-    return createPlainImage(display, visual, depth, width, height, result, error);
+    if (allow_shm && attachSharedImage(display, visual, depth, bits_per_pixel, width, height, result)) return true;
+    return createPlainImage(display, visual, depth, bits_per_pixel, width, height, result, error);
 }
 
 void lvX11DestroyImage(Display* display, LvX11Image& image) {
@@ -103,21 +179,25 @@ void lvX11DestroyImage(Display* display, LvX11Image& image) {
     if (image.uses_shm) {
         XShmDetach(display, &image.shm);
         XSync(display, False);
-        shmdt(image.shm.shmaddr);
+        if (image.mapped_bytes)
+            munmap(image.shm.shmaddr, image.mapped_bytes);
+        else
+            shmdt(image.shm.shmaddr);
         image.image->data = nullptr;
     }
     XDestroyImage(image.image);  // frees calloc'ed data
     image = LvX11Image{};
 }
 
-LvFramebuffer lvX11Framebuffer(const LvX11Image& image) {
+LvFramebuffer lvX11Framebuffer(const LvX11Image& image, const LvPixelFormat* format) {
     LvFramebuffer frame{};
     if (!image.image) return frame;
     frame.pixels = reinterpret_cast<std::uint8_t*>(image.image->data);
     frame.width = image.image->width;
     frame.height = image.image->height;
     frame.stride = image.image->bytes_per_line;
-    frame.bytes_per_pixel = 4;
+    frame.bytes_per_pixel = image.image->bits_per_pixel / 8;
+    frame.format = format;
     return frame;
 }
 

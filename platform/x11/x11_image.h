@@ -1,7 +1,13 @@
-// The pixels that blits into the window go through: X images of 32-bit
-// blue-green-red-X pixels, as large as the largest blit (the picture), in
+// The pixels that blits into the window go through: X images in the
+// window's own pixel layout, as large as the largest blit (the picture), in
 // shared memory when the server offers MIT-SHM and can attach it (not over
 // a remote connection), in ordinary memory otherwise.
+//
+// Shared memory never outlives the process, whatever ends it or the server:
+// it is an anonymous file (memfd) whose descriptor goes to the server
+// (MIT-SHM 1.2), else a System V segment marked for removal as soon as this
+// process has attached it (Linux lets the server attach it after that).
+// LUMIVEX_SYSV_SHM=1 takes the System V way even where the other works.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,14 +15,19 @@
 #include <X11/extensions/XShm.h>
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <string>
 
+#include "platform/linux/gdi/pixel_format.h"
 #include "platform/linux/gdi/window_dc.h"
 
 struct LvX11Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool uses_shm = false;
+    // Shared memory passed to the server as a file descriptor: its size as
+    // mapped here. 0 for a System V segment.
+    std::size_t mapped_bytes = 0;
     // The event type the server sends when it has read a shared-memory put.
     int completion_type = 0;
     // A shared-memory put the server may still be reading: the pixels must
@@ -32,14 +43,32 @@ struct LvX11Image {
 // and be read a few at a time instead of once a frame.
 inline constexpr int kLvX11ImageRing = 3;
 
-// A visual whose pixels are 0x00RRGGBB in 32 bits, the layout of the window framebuffer.
-bool lvX11VisualFits(const Visual* visual, int depth, std::string& error);
+// How a visual keeps its pixels. A 24-bit TrueColor visual with red at
+// 0xff0000 takes the picture's bytes as they are, widened to 32 bits (the
+// fast path); any other TrueColor visual of 16 or 32 bits per pixel gets
+// them converted to its channel masks.
+struct LvX11PixelLayout {
+    int bits_per_pixel = 32;
+    bool converts = false;
+    LvPixelFormat format;
 
-// Makes a black image; returns false with a message when memory is short.
-bool lvX11CreateImage(Display* display, Visual* visual, int depth, int width, int height,
-                      bool allow_shm, LvX11Image& result, std::string& error);
+    // For the framebuffer: null on the fast path.
+    const LvPixelFormat* pixelFormat() const { return converts ? &format : nullptr; }
+    // Black as a pixel value (with opaque alpha where the visual has some).
+    unsigned long black() const { return converts ? format.black : 0; }
+};
+
+// False with a message saying why when lumivex cannot draw with the visual
+// (not TrueColor, 8 bits per pixel, ...).
+bool lvX11DescribeVisual(Display* display, const Visual* visual, int depth, LvX11PixelLayout& layout,
+                         std::string& error);
+
+// Makes a black image of the layout's pixel size; returns false with a
+// message when memory is short.
+bool lvX11CreateImage(Display* display, Visual* visual, int depth, int bits_per_pixel, int width,
+                      int height, bool allow_shm, LvX11Image& result, std::string& error);
 void lvX11DestroyImage(Display* display, LvX11Image& image);
-LvFramebuffer lvX11Framebuffer(const LvX11Image& image);
+LvFramebuffer lvX11Framebuffer(const LvX11Image& image, const LvPixelFormat* format);
 
 // Sends a rectangle of the image, from (x, y) in the image, clipped to it, to
 // (dest_x, dest_y) in the drawable, without waiting: a shared-memory put

@@ -30,6 +30,7 @@ struct X11Window {
     int height = 0;
     Visual* visual = nullptr;
     int depth = 0;
+    LvX11PixelLayout layout;
     bool allow_shm = true;
     bool image_failed = false;
     // Cover the picture only, not the window: made as the first paints need
@@ -70,14 +71,14 @@ void place(HWND window, int x, int y, int width, int height) {
         lvX11DestroyImage(state->display, slot);
         *frame = LvFramebuffer{};
         std::string error;
-        if (!lvX11CreateImage(state->display, state->visual, state->depth, right - left, bottom - top,
-                              state->allow_shm, slot, error)) {
+        if (!lvX11CreateImage(state->display, state->visual, state->depth, state->layout.bits_per_pixel,
+                              right - left, bottom - top, state->allow_shm, slot, error)) {
             if (!state->image_failed) std::fprintf(stderr, "lumivex: %s\n", error.c_str());
             state->image_failed = true;
             return;
         }
     }
-    *frame = lvX11Framebuffer(slot);
+    *frame = lvX11Framebuffer(slot, state->layout.pixelFormat());
     frame->left = left;
     frame->top = top;
     frame->width = std::min(frame->width, state->width - left);
@@ -263,7 +264,7 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     Visual* visual = DefaultVisual(display, screen);
     int depth = DefaultDepth(display, screen);
     std::string error;
-    if (!lvX11VisualFits(visual, depth, error)) {
+    if (!lvX11DescribeVisual(display, visual, depth, state.layout, error)) {
         std::fprintf(stderr, "lumivex: %s\n", error.c_str());
         return false;
     }
@@ -272,8 +273,8 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     height = full ? DisplayHeight(display, screen) : target.height;
 
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, screen);
-    attributes.border_pixel = BlackPixel(display, screen);
+    attributes.background_pixel = state.layout.black();
+    attributes.border_pixel = state.layout.black();
     attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
     if (full) attributes.event_mask |= ButtonPressMask | PointerMotionMask;
     state.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
@@ -307,7 +308,8 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     return true;
 }
 
-// 2 when the id names no window we can draw into, 0 when it is ready.
+// 2 when the id names no window we can draw into, 1 when its visual is one
+// lumivex cannot draw with, 0 when it is ready.
 int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Visual*& visual, int& depth) {
     Display* display = state.display;
     state.window = id ? static_cast<Window>(id) : DefaultRootWindow(display);
@@ -326,16 +328,16 @@ int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Vis
         return 2;
     }
     std::string error;
-    if (!lvX11VisualFits(attributes.visual, attributes.depth, error)) {
-        std::fprintf(stderr, "lumivex: window 0x%lx: %s\n", static_cast<unsigned long>(state.window), error.c_str());
-        return 2;
+    if (!lvX11DescribeVisual(display, attributes.visual, attributes.depth, state.layout, error)) {
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+        return 1;
     }
     width = attributes.width;
     height = attributes.height;
     visual = attributes.visual;
     depth = attributes.depth;
     XSelectInput(display, state.window, StructureNotifyMask | ExposureMask);
-    XSetWindowBackground(display, state.window, BlackPixel(display, XScreenNumberOfScreen(attributes.screen)));
+    XSetWindowBackground(display, state.window, state.layout.black());
     XClearWindow(display, state.window);
     XSync(display, False);
     if (lvX11TakeError().happened) {

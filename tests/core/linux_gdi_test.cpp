@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/linux/gdi/gdi_objects.h"
+#include "platform/linux/gdi/pixel_format.h"
 #include "platform/linux/gdi/window_dc.h"
 #include "platform/linux/win32_api.h"
 #include "tests/core/support.h"
@@ -231,6 +232,120 @@ TEST_F(WindowContext, PatBltFillsBlackAndPresents)
     ASSERT_EQ(presented.size(), 1u);
     expectRect(presented[0], 0, 1, 2, 2);
     lvDeleteWindowDC(dc);
+}
+
+// Pixel layouts of TrueColor displays, with the pixel a few colours make.
+struct FormatCase {
+    const char* name;
+    std::uint32_t red_mask, green_mask, blue_mask;
+    int depth, bits_per_pixel;
+    std::uint8_t blue, green, red;
+    std::uint32_t pixel;
+};
+
+const FormatCase kFormats[] = {
+    {"565 white", 0xF800, 0x07E0, 0x001F, 16, 16, 0xFF, 0xFF, 0xFF, 0xFFFF},
+    {"565 grey", 0xF800, 0x07E0, 0x001F, 16, 16, 0x80, 0x80, 0x80, 0x8410},
+    {"565 low bits dropped", 0xF800, 0x07E0, 0x001F, 16, 16, 0x07, 0x03, 0xF8, 0xF800},
+    {"555", 0x7C00, 0x03E0, 0x001F, 15, 16, 0x10, 0x20, 0x40, 0x2082},
+    {"10-bit grey", 0x3FF00000, 0x000FFC00, 0x000003FF, 30, 32, 0x80, 0x80, 0x80, 0x20280A02},
+    {"10-bit white", 0x3FF00000, 0x000FFC00, 0x000003FF, 30, 32, 0xFF, 0xFF, 0xFF, 0x3FFFFFFF},
+    {"10-bit red first", 0x000003FF, 0x000FFC00, 0x3FF00000, 30, 32, 0x00, 0x01, 0xFF, 0x000013FF},
+    {"32-bit opaque black", 0xFF0000, 0x00FF00, 0x0000FF, 32, 32, 0, 0, 0, 0xFF000000},
+    {"32-bit colour", 0xFF0000, 0x00FF00, 0x0000FF, 32, 32, 0x12, 0x34, 0x56, 0xFF563412},
+    {"24-bit blue first", 0x0000FF, 0x00FF00, 0xFF0000, 24, 32, 0x12, 0x34, 0x56, 0x00123456},
+};
+
+TEST(PixelFormat, MakesEachDisplaysPixel)
+{
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        LvPixelFormat format;
+        ASSERT_TRUE(lvMakePixelFormat(c.red_mask, c.green_mask, c.blue_mask, c.depth,
+                                      c.bits_per_pixel, format));
+        EXPECT_EQ(format.bytes_per_pixel, c.bits_per_pixel / 8);
+        EXPECT_EQ(lvPixelOf(format, c.blue, c.green, c.red), c.pixel);
+    }
+}
+
+TEST(PixelFormat, RefusesLayoutsItCannotHold)
+{
+    struct Refused {
+        const char* name;
+        std::uint32_t red_mask, green_mask, blue_mask;
+        int depth, bits_per_pixel;
+    } cases[] = {
+        {"8 bits per pixel", 0xE0, 0x1C, 0x03, 8, 8},
+        {"24 bits per pixel", 0xFF0000, 0x00FF00, 0x0000FF, 24, 24},
+        {"no blue", 0xF800, 0x07E0, 0, 16, 16},
+        {"split mask", 0xF800, 0x07E0, 0x0015, 16, 16},
+        {"overlap", 0xF800, 0x0FE0, 0x001F, 16, 16},
+        {"outside the depth", 0xFF0000, 0x00FF00, 0x0000FF, 16, 16},
+        {"channel wider than 16 bits", 0xFFFF8000, 0x00007F00, 0x000000FF, 32, 32},
+        {"depth above the pixel", 0xF800, 0x07E0, 0x001F, 24, 16},
+    };
+    for (const Refused& c : cases) {
+        LvPixelFormat format;
+        EXPECT_FALSE(lvMakePixelFormat(c.red_mask, c.green_mask, c.blue_mask, c.depth,
+                                       c.bits_per_pixel, format))
+            << c.name;
+    }
+}
+
+// Blits convert every pixel of every row length, fill black with the
+// format's black, and leave the rest and the row padding alone.
+TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
+{
+    for (const FormatCase& c : {kFormats[0], kFormats[4], kFormats[7]}) {
+        SCOPED_TRACE(c.name);
+        LvPixelFormat format;
+        ASSERT_TRUE(lvMakePixelFormat(c.red_mask, c.green_mask, c.blue_mask, c.depth,
+                                      c.bits_per_pixel, format));
+        const int bytes = format.bytes_per_pixel;
+        for (int width = 1; width <= 6; ++width) {
+            MemoryPicture source(width, 2);
+            for (int i = 0; i < 2 * source.stride; ++i) {
+                source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            }
+            FakeFramebuffer target(8, 3, bytes, 2);
+            target.framebuffer.format = &format;
+            const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
+            ASSERT_NE(dc, nullptr);
+            EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
+            EXPECT_TRUE(PatBlt(dc, 0, 2, 3, 1, BLACKNESS));
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const std::uint8_t* p = target.at(x, y);
+                    std::uint32_t pixel = 0;
+                    for (int i = bytes - 1; i >= 0; --i) {
+                        pixel = pixel << 8 | p[i];
+                    }
+                    std::uint32_t expected = bytes == 2 ? 0x5555 : 0x55555555;
+                    if (y < 2 && x >= 1 && x <= width) {
+                        const std::uint8_t* from = source.bits + y * source.stride + 3 * (x - 1);
+                        expected = lvPixelOf(format, from[0], from[1], from[2]);
+                    } else if (y == 2 && x < 3) {
+                        expected = format.black;
+                    }
+                    EXPECT_EQ(pixel, expected) << "width " << width << " at " << x << ", " << y;
+                }
+                for (int pad = 0; pad < 2; ++pad) {
+                    EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 8 * bytes + pad)],
+                              0x55);
+                }
+            }
+            // Its pixels are not the picture's bytes: no source for a bitmap.
+            MemoryPicture copy(2, 2);
+            EXPECT_FALSE(BitBlt(copy.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY));
+            lvDeleteWindowDC(dc);
+        }
+        // bytes_per_pixel must be the format's.
+        FakeFramebuffer wrong(4, 2, bytes == 2 ? 4 : 3, 0);
+        wrong.framebuffer.format = &format;
+        const HDC dc = lvCreateWindowDC(kWindow, &wrong.framebuffer, nullptr);
+        EXPECT_FALSE(PatBlt(dc, 0, 0, 2, 2, BLACKNESS));
+        lvDeleteWindowDC(dc);
+    }
 }
 
 TEST_F(WindowContext, NothingDrawnMeansNothingPresented)

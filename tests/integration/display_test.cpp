@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ void PrintTo(const Case& c, std::ostream* out)
 
 struct WindowCase {
     const char* name;
+    int depth;  // of the screen
     bool shared_memory;
     bool close_with_escape;  // else the close box
 };
@@ -81,7 +83,7 @@ class WindowMode : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(WindowMode, ShowsAMovingPictureOfColouredDotsOnBlackAndEndsWhenAsked) {
     const WindowCase& c = GetParam();
     if (c.close_with_escape && !haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    XSession x;
+    XSession x(640, 480, c.depth);
     NEED_X(x);
     x.paintRoot(0);
     std::vector<std::string> env;
@@ -120,8 +122,10 @@ TEST_P(WindowMode, ShowsAMovingPictureOfColouredDotsOnBlackAndEndsWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lumivex, WindowMode,
-                         ::testing::Values(WindowCase{"SharedMemoryCloseBox", true, false},
-                                           WindowCase{"PlainImagesEscape", false, true}),
+                         ::testing::Values(WindowCase{"SharedMemoryCloseBox", 24, true, false},
+                                           WindowCase{"PlainImagesEscape", 24, false, true},
+                                           WindowCase{"Depth16SharedMemory", 16, true, false},
+                                           WindowCase{"Depth30PlainImages", 30, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FullScreen, CoversTheScreenAndEndsWithStatusZeroOnAKey) {
@@ -251,6 +255,97 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"Zero", {"/p", "0"}, {}, "invalid window id"},
                       RefusalCase{"BadEnvironment", {"--root"}, {"XSCREENSAVER_WINDOW=banana"}, "not a window id"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct EightBitCase {
+    const char* name;
+    std::vector<std::string> (*arguments)(Window own_window);
+};
+
+class EightBitDisplay : public ::testing::TestWithParam<EightBitCase> {};
+
+TEST_P(EightBitDisplay, EveryModeEndsWithStatusOneAndOneMessage) {
+    XSession x(320, 240, 8);
+    NEED_X(x);
+    Window own = x.createWindow(10, 10, 100, 80, 0);
+    RunningProgram program = x.start(GetParam().arguments(own));
+    Finished end = x.wait(program, 5);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 1) << end.errors;
+    EXPECT_EQ(end.errors,
+              "lumivex: cannot draw with a PseudoColor visual of depth 8 (8 bits per pixel): lumivex needs a "
+              "TrueColor visual of 16 or 32 bits per pixel\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lumivex, EightBitDisplay,
+    ::testing::Values(EightBitCase{"Window", [](Window) { return std::vector<std::string>{"--window"}; }},
+                      EightBitCase{"FullScreen", [](Window) { return std::vector<std::string>{"--fullscreen"}; }},
+                      EightBitCase{"Root", [](Window) { return std::vector<std::string>{"--root"}; }},
+                      EightBitCase{"WindowId",
+                                   [](Window w) { return std::vector<std::string>{"--window-id", hex(w)}; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// System V segments made by the process pid (the cpid column).
+int segmentsMadeBy(pid_t pid) {
+    std::istringstream table(readFile("/proc/sysvipc/shm"));
+    std::string line;
+    std::getline(table, line);  // the header
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string key, id, perms, size;
+        long creator = 0;
+        if (fields >> key >> id >> perms >> size >> creator && creator == pid) ++count;
+    }
+    return count;
+}
+
+struct SharedMemoryCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool system_v;
+};
+
+class SharedMemory : public ::testing::TestWithParam<SharedMemoryCase> {};
+
+TEST_P(SharedMemory, IsUsedAndNothingIsLeftWhenTheServerDiesDuringStartUp) {
+    const SharedMemoryCase& c = GetParam();
+    if (c.system_v && readFile("/proc/sysvipc/shm").empty()) GTEST_SKIP() << "no /proc/sysvipc/shm";
+    {
+        // The kind of memory asked for is what the run uses.
+        XSession x(320, 240);
+        NEED_X(x);
+        RunningProgram program = x.start({"--window", "320x240"}, c.env);
+        ASSERT_TRUE(x.waitForColour(10));
+        if (c.system_v)
+            EXPECT_GE(segmentsMadeBy(program.pid), 1);
+        else
+            EXPECT_NE(readFile("/proc/" + std::to_string(program.pid) + "/maps").find("memfd:lumivex-image"),
+                      std::string::npos);
+        x.killServer();
+        const pid_t pid = program.pid;
+        EXPECT_TRUE(x.wait(program, 3).exited);
+        EXPECT_EQ(segmentsMadeBy(pid), 0);
+    }
+    // The server dies before, while and after the images are attached.
+    for (double delay : {0.0, 0.03, 0.08, 0.15, 0.3}) {
+        SCOPED_TRACE(delay);
+        XSession x(320, 240);
+        NEED_X(x);
+        RunningProgram program = x.start({"--window", "320x240"}, c.env);
+        sleepSeconds(delay);
+        x.killServer();
+        const pid_t pid = program.pid;
+        Finished end = x.wait(program, 3);
+        EXPECT_TRUE(end.exited) << "left running without its display";
+        EXPECT_EQ(segmentsMadeBy(pid), 0) << "a shared-memory segment outlived the run";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lumivex, SharedMemory,
+                         ::testing::Values(SharedMemoryCase{"MemoryFile", {}, false},
+                                           SharedMemoryCase{"SystemV", {"LUMIVEX_SYSV_SHM=1"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LostDisplay, EndsTheProgramWithAMessage) {
     XSession x;

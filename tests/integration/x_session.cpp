@@ -77,6 +77,15 @@ Finished waitFor(RunningProgram& program, double seconds) {
     return result;
 }
 
+// A channel of a TrueColor pixel, scaled to 0..255.
+std::uint32_t eightBits(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    unsigned long most = mask >> shift;
+    return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / most);
+}
+
 std::string stderrPath() {
     static int counter = 0;
     return temporaryFolder() + "/stderr-" + std::to_string(++counter) + ".txt";
@@ -147,7 +156,7 @@ Finished runLumivex(const std::vector<std::string>& args, double seconds, const 
     return waitFor(program, seconds);
 }
 
-XSession::XSession(int width, int height) {
+XSession::XSession(int width, int height, int depth) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
         why_ = "no pipe";
@@ -161,7 +170,7 @@ XSession::XSession(int width, int height) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(pipe_ends[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
@@ -224,10 +233,17 @@ Screenshot XSession::shot() {
     shot.width = attributes.width;
     shot.height = attributes.height;
     shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+    const Visual* visual = attributes.visual;
+    const bool true_colour = visual->c_class == TrueColor;
     for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        for (int x = 0; x < shot.width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            std::uint32_t rgb = static_cast<std::uint32_t>(pixel & 0xFFFFFF);
+            if (true_colour)
+                rgb = eightBits(pixel, visual->red_mask) << 16 | eightBits(pixel, visual->green_mask) << 8 |
+                      eightBits(pixel, visual->blue_mask);
+            shot.pixels[static_cast<std::size_t>(y) * shot.width + x] = rgb;
+        }
     XDestroyImage(image);
     return shot;
 }

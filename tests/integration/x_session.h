@@ -12,7 +12,9 @@
 struct Screenshot {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+    // 0x00RRGGBB, row by row, whatever the screen's depth: each channel
+    // scaled to 8 bits.
+    std::vector<std::uint32_t> pixels;
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
@@ -41,8 +43,9 @@ struct Finished {
 
 class XSession {
 public:
-    // Starts Xvfb; check ok() (false when Xvfb is not installed or fails).
-    explicit XSession(int width = 640, int height = 480);
+    // Starts Xvfb with a screen of that depth (8 gives PseudoColor, 16, 24
+    // and 30 TrueColor); check ok() (false when Xvfb is not installed or fails).
+    explicit XSession(int width = 640, int height = 480, int depth = 24);
     ~XSession();
     bool ok() const { return display_ != nullptr; }
     const std::string& why() const { return why_; }

@@ -136,6 +136,7 @@ struct Plane {
     int height = 0;
     std::ptrdiff_t stride = 0;
     int bytes_per_pixel = 3;
+    const LvPixelFormat* format = nullptr;
     bool writable = true;
 
     std::uint8_t* at(std::int64_t x, std::int64_t y) const
@@ -162,7 +163,10 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
     }
     const LvFramebuffer* target = context.target;
     if (target == nullptr || target->pixels == nullptr || target->width < 1 ||
-        target->height < 1 || (target->bytes_per_pixel != 3 && target->bytes_per_pixel != 4) ||
+        target->height < 1 ||
+        (target->format != nullptr
+             ? target->bytes_per_pixel != target->format->bytes_per_pixel
+             : target->bytes_per_pixel != 3 && target->bytes_per_pixel != 4) ||
         target->stride < static_cast<std::int64_t>(target->width) * target->bytes_per_pixel) {
         return false;
     }
@@ -173,6 +177,7 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
     plane.height = target->height;
     plane.stride = target->stride;
     plane.bytes_per_pixel = target->bytes_per_pixel;
+    plane.format = target->format;
     plane.writable = true;
     return true;
 }
@@ -448,7 +453,11 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const std::size_t row_bytes =
         static_cast<std::size_t>((area.right - area.left) * plane.bytes_per_pixel);
     for (std::int64_t row = area.top; row < area.bottom; ++row) {
-        std::memset(plane.at(area.left, row), 0, row_bytes);
+        if (plane.format != nullptr) {
+            lvFillBlackRow(plane.at(area.left, row), *plane.format, area.right - area.left);
+        } else {
+            std::memset(plane.at(area.left, row), 0, row_bytes);
+        }
     }
     if (context->tracks_lit && covers(area, context->lit)) {
         context->lit = Area{0, 0, 0, 0};
@@ -476,6 +485,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     Plane from;
     if (to_context == nullptr || from_context == nullptr || !planeOf(*to_context, to) ||
         !planeOf(*from_context, from)) {
+        return FALSE;
+    }
+    if (from.format != nullptr && from.format != to.format) {
         return FALSE;
     }
     // The destination area, clipped to the destination and to the source
@@ -517,8 +529,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     const bool upward = from.pixels == to.pixels && shift_y > 0;
     for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
         const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
-        lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
-                from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel, pixels);
+        if (to.format != from.format) {
+            lvConvertPixelRow(to.at(area.left, row), *to.format,
+                              from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                              pixels);
+        } else {
+            lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
+                           from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                           pixels);
+        }
     }
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
     const HWND window = to_context->window;

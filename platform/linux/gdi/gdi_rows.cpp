@@ -87,6 +87,40 @@ void lvCopyPixelRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, in
     }
 }
 
+void lvConvertPixelRow(std::uint8_t* to, const LvPixelFormat& format, const std::uint8_t* from,
+                       int from_bytes, std::int64_t pixels)
+{
+    // Byte by byte, least significant first, whatever the machine's order.
+    if (format.bytes_per_pixel == 2) {
+        for (std::int64_t i = 0; i < pixels; ++i, to += 2, from += from_bytes) {
+            const std::uint32_t pixel = lvPixelOf(format, from[0], from[1], from[2]);
+            to[0] = static_cast<std::uint8_t>(pixel);
+            to[1] = static_cast<std::uint8_t>(pixel >> 8);
+        }
+        return;
+    }
+    for (std::int64_t i = 0; i < pixels; ++i, to += 4, from += from_bytes) {
+        const std::uint32_t pixel = lvPixelOf(format, from[0], from[1], from[2]);
+        to[0] = static_cast<std::uint8_t>(pixel);
+        to[1] = static_cast<std::uint8_t>(pixel >> 8);
+        to[2] = static_cast<std::uint8_t>(pixel >> 16);
+        to[3] = static_cast<std::uint8_t>(pixel >> 24);
+    }
+}
+
+void lvFillBlackRow(std::uint8_t* to, const LvPixelFormat& format, std::int64_t pixels)
+{
+    if (format.black == 0) {
+        std::memset(to, 0, static_cast<std::size_t>(pixels * format.bytes_per_pixel));
+        return;
+    }
+    for (std::int64_t i = 0; i < pixels; ++i, to += format.bytes_per_pixel) {
+        for (int b = 0; b < format.bytes_per_pixel; ++b) {
+            to[b] = static_cast<std::uint8_t>(format.black >> (8 * b));
+        }
+    }
+}
+
 std::int64_t lvFirstNonZero(const std::uint8_t* bytes, std::int64_t count)
 {
     // Most of a picture is black: blocks of 64, then words of 8, are passed

@@ -5,7 +5,8 @@
 // PatBlt (BLACKNESS) into that context write into the framebuffer, clipped to
 // it, converting the 24-bit blue-green-red pixels of bitmaps into 4-byte
 // blue-green-red-X pixels where the framebuffer uses them (the fourth byte is
-// written as 0). After each call that touched pixels, present is called (when
+// written as 0), or into the layout of its pixel format when it has one
+// (black then is the format's black). After each call that touched pixels, present is called (when
 // not null) with the clipped rectangle, so the window layer can push it to the
 // screen. A window context also works as a BitBlt source.
 //
@@ -13,7 +14,9 @@
 // update the structure between calls (after a resize, say), and the structure
 // and its pixels must outlive the context. A framebuffer with null pixels, a
 // width or height below 1, a bytes_per_pixel other than 3 or 4, or a stride
-// below width * bytes_per_pixel makes blits into it fail (they return FALSE).
+// below width * bytes_per_pixel makes blits into it fail (they return FALSE);
+// with a pixel format, bytes_per_pixel must be the format's. A framebuffer
+// with a pixel format is no source for blits to other layouts (they fail).
 //
 // Bitmaps cannot be selected into a window context, and DeleteDC refuses it:
 // release it with lvDeleteWindowDC.
@@ -22,6 +25,8 @@
 #include <cstdint>
 
 #include "platform/linux/win32_api.h"
+
+struct LvPixelFormat;
 
 struct LvFramebuffer {
     std::uint8_t* pixels;  // row 0 is the top row
@@ -33,6 +38,9 @@ struct LvFramebuffer {
     // part of it (see place below).
     int left = 0;
     int top = 0;
+    // Null: the byte layouts above. Else the display's own layout, which
+    // must outlive the framebuffer.
+    const LvPixelFormat* format = nullptr;
 };
 
 // Returns null when the context cannot be allocated. place, when not null,

@@ -1,0 +1,53 @@
+#include "platform/linux/gdi/pixel_format.h"
+
+#include <bit>
+
+namespace {
+
+// The channel's values for the 256 levels of a byte, shifted into the mask.
+bool fillChannel(std::uint32_t mask, std::uint32_t table[256])
+{
+    if (mask == 0) {
+        return false;
+    }
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    if (bits > 16 || (mask >> shift) != (std::uint32_t{1} << bits) - 1) {
+        return false;
+    }
+    for (std::uint32_t level = 0; level < 256; ++level) {
+        std::uint32_t value = 0;
+        if (bits <= 8) {
+            value = level >> (8 - bits);
+        } else {
+            // 0x80 as 10 bits is 0x202, not 0x200: the top stays the top.
+            value = ((level << 8) | level) >> (16 - bits);
+        }
+        table[level] = value << shift;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool lvMakePixelFormat(std::uint32_t red_mask, std::uint32_t green_mask, std::uint32_t blue_mask,
+                       int depth, int bits_per_pixel, LvPixelFormat& format)
+{
+    if ((bits_per_pixel != 16 && bits_per_pixel != 32) || depth < 3 || depth > bits_per_pixel) {
+        return false;
+    }
+    const std::uint32_t depth_bits =
+        depth == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << depth) - 1;
+    const std::uint32_t colour = red_mask | green_mask | blue_mask;
+    if ((red_mask & green_mask) != 0 || (red_mask & blue_mask) != 0 || (green_mask & blue_mask) != 0 ||
+        (colour & ~depth_bits) != 0) {
+        return false;
+    }
+    if (!fillChannel(red_mask, format.red) || !fillChannel(green_mask, format.green) ||
+        !fillChannel(blue_mask, format.blue)) {
+        return false;
+    }
+    format.bytes_per_pixel = bits_per_pixel / 8;
+    format.black = depth_bits & ~colour;
+    return true;
+}
