@@ -452,10 +452,12 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     }
     const std::size_t row_bytes =
         static_cast<std::size_t>((area.right - area.left) * plane.bytes_per_pixel);
-    for (std::int64_t row = area.top; row < area.bottom; ++row) {
-        if (plane.format != nullptr) {
+    if (plane.format != nullptr) {
+        for (std::int64_t row = area.top; row < area.bottom; ++row) {
             lvFillBlackRow(plane.at(area.left, row), *plane.format, area.right - area.left);
-        } else {
+        }
+    } else {
+        for (std::int64_t row = area.top; row < area.bottom; ++row) {
             std::memset(plane.at(area.left, row), 0, row_bytes);
         }
     }
@@ -527,13 +529,16 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     // Rows in an order that survives an overlapping copy within one bitmap.
     const std::int64_t pixels = area.right - area.left;
     const bool upward = from.pixels == to.pixels && shift_y > 0;
-    for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
-        const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
-        if (to.format != from.format) {
+    if (to.format != from.format) {
+        // Into a display's own layout: never the same pixels as the source.
+        for (std::int64_t row = area.top; row < area.bottom; ++row) {
             lvConvertPixelRow(to.at(area.left, row), *to.format,
                               from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
                               pixels);
-        } else {
+        }
+    } else {
+        for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
+            const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
             lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
                            from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
                            pixels);
