@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -310,7 +312,12 @@ class SharedMemory : public ::testing::TestWithParam<SharedMemoryCase> {};
 
 TEST_P(SharedMemory, IsUsedAndNothingIsLeftWhenTheServerDiesDuringStartUp) {
     const SharedMemoryCase& c = GetParam();
-    if (c.system_v && readFile("/proc/sysvipc/shm").empty()) GTEST_SKIP() << "no /proc/sysvipc/shm";
+    if (c.system_v) {
+        int probe = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        if (probe < 0) GTEST_SKIP() << "this system makes no System V shared memory";
+        shmctl(probe, IPC_RMID, nullptr);
+        if (readFile("/proc/sysvipc/shm").empty()) GTEST_SKIP() << "no /proc/sysvipc/shm";
+    }
     {
         // The kind of memory asked for is what the run uses.
         XSession x(320, 240);
