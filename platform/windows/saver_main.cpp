@@ -6,6 +6,9 @@
 #include "platform/windows/saver_window.h"
 #include "saver/dialogs.h"
 
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 namespace {
 
 HWND namedWindow(const SaverCommand& command)
@@ -34,6 +37,9 @@ int configure(HINSTANCE instance, const SaverCommand& command)
     if (owner == GetDesktopWindow()) {
         owner = nullptr;
     }
+    // The manifest asks for the themed controls; this loads them.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     if (!RegisterDialogClasses(instance)) {
         return 0;
     }

@@ -1,6 +1,7 @@
 // The resources inside Lumivex.scr, read back from the built module.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,30 +216,89 @@ TEST_F(Resources, AboutBoxFollowsItsTable)
                                 ES_MULTILINE | ES_CENTER | ES_READONLY | WS_BORDER});
 }
 
-TEST_F(Resources, DescriptionIconVersionAndManifest)
+TEST_F(Resources, DescriptionIconsAndManifest)
 {
     char description[64] = {};
     LoadStringA(module, IDS_DESCRIPTION, description, sizeof description);
     EXPECT_STREQ("Lumivex", description);
 
-    // One 32 x 32 image with 16 colours in icon group 100.
+    // Icon group 100: the 32 x 32 image with 16 colours first, then full
+    // colour at 16, 32, 48 and 256 pixels (256 is written 0).
     const auto* group = static_cast<const BYTE*>(
         resource(MAKEINTRESOURCEA(IDI_SAVER), MAKEINTRESOURCEA(14)));  // RT_GROUP_ICON
     ASSERT_NE(nullptr, group);
     WORD count = 0;
     std::memcpy(&count, group + 4, sizeof count);
-    EXPECT_EQ(1, count);
-    EXPECT_EQ(32, group[6]);
-    EXPECT_EQ(32, group[7]);
-    EXPECT_EQ(16, group[8]);
-
-    EXPECT_NE(nullptr, resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16)));  // RT_VERSION
+    ASSERT_EQ(5, count);
+    const int expected[5][3] = {{32, 16, 4}, {16, 0, 32}, {32, 0, 32}, {48, 0, 32}, {0, 0, 32}};
+    for (int i = 0; i < 5; ++i) {
+        const BYTE* entry = group + 6 + 14 * i;  // GRPICONDIRENTRY
+        WORD bits = 0;
+        std::memcpy(&bits, entry + 6, sizeof bits);
+        EXPECT_EQ(expected[i][0], entry[0]) << "image " << i;
+        EXPECT_EQ(expected[i][0], entry[1]) << "image " << i;
+        EXPECT_EQ(expected[i][1], entry[2]) << "image " << i;
+        EXPECT_EQ(expected[i][2], bits) << "image " << i;
+    }
+    // The shell picks each size it draws from the group.
+    for (int side : {16, 32, 48, 256}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageA(module, MAKEINTRESOURCEA(IDI_SAVER), IMAGE_ICON, side, side, 0));
+        EXPECT_NE(nullptr, icon) << side;
+        ICONINFO info = {};
+        if (icon != nullptr && GetIconInfo(icon, &info)) {
+            BITMAP bitmap = {};
+            GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+            EXPECT_EQ(side, bitmap.bmWidth);
+            EXPECT_EQ(32, bitmap.bmBitsPixel) << side;
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+        DestroyIcon(icon);
+    }
 
     DWORD size = 0;
     const auto* manifest = static_cast<const char*>(
         resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24), &size));  // RT_MANIFEST
     ASSERT_NE(nullptr, manifest);
-    EXPECT_NE(std::string::npos, std::string(manifest, size).find("PerMonitorV2"));
+    const std::string text(manifest, size);
+    EXPECT_NE(std::string::npos, text.find("PerMonitorV2"));
+    EXPECT_NE(std::string::npos, text.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""));
+}
+
+std::string versionString(const std::vector<BYTE>& block, const char* name)
+{
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+        length == 0) {
+        return "";
+    }
+    return std::string(value);
+}
+
+TEST(Version, TheProjectsVersionAndCopyright)
+{
+    const std::string path = saverPath();
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+    ASSERT_NE(0u, size);
+    std::vector<BYTE> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
+    EXPECT_EQ(LUMIVEX_VERSION, versionString(block, "FileVersion"));
+    EXPECT_EQ(LUMIVEX_VERSION, versionString(block, "ProductVersion"));
+    EXPECT_EQ("Lumivex Screen Saver", versionString(block, "FileDescription"));
+    const std::string copyright = versionString(block, "LegalCopyright");
+    EXPECT_EQ(0u, copyright.find("Copyright (C) 20")) << copyright;
+    EXPECT_NE(std::string::npos, copyright.find(" Lumivex developers")) << copyright;
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%u.%u.%u", unsigned{HIWORD(fixed->dwFileVersionMS)},
+                  unsigned{LOWORD(fixed->dwFileVersionMS)}, unsigned{HIWORD(fixed->dwFileVersionLS)});
+    EXPECT_EQ(LUMIVEX_VERSION, std::string(numbers));
 }
 
 } // namespace
