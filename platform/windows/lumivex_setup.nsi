@@ -41,10 +41,14 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 
 Var AllUsers   ; 1 for every user, 0 for the current one
 Var SaverPath  ; where Lumivex.scr is installed
+Var WelcomeText
 Var FinishText
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEPAGE_TITLE "Lumivex Screen Saver ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "$WelcomeText"
+!insertmacro MUI_PAGE_WELCOME
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_PAGE_CUSTOMFUNCTION_PRE componentsPre
 !insertmacro MUI_PAGE_COMPONENTS
@@ -124,6 +128,7 @@ Function .onInit
     SetShellVarContext all
     StrCpy $INSTDIR "$PROGRAMFILES64\Lumivex"
     StrCpy $SaverPath "$SYSDIR\Lumivex.scr"
+    StrCpy $WelcomeText "This installs Lumivex into the system folder for every user of this computer.$\r$\n$\r$\nClick Next to continue."
     StrCpy $FinishText "Lumivex is installed in the system folder for every user of this computer: choose it in the Screen Saver settings."
   ${Else}
     SetShellVarContext current
@@ -132,6 +137,7 @@ Function .onInit
     ; For one user, being the current saver is the only way to be used.
     !insertmacro SetSectionFlag ${SecCurrent} ${SF_RO}
     !insertmacro SelectSection ${SecCurrent}
+    StrCpy $WelcomeText "This installs Lumivex for you alone, in your own programs folder, and makes it your screen saver. It needs no administrator rights; to install Lumivex for every user, run this setup as an administrator instead.$\r$\n$\r$\nClick Next to install."
     StrCpy $FinishText "Lumivex is now your screen saver.$\r$\n$\r$\nThe Screen Saver settings list only the savers in the system folders, so Lumivex, installed for you alone, is not among its choices there; choosing another saver in that list replaces it. Run this setup again to make Lumivex your screen saver again, or run it as an administrator to install it for every user, where the list shows it."
   ${EndIf}
 FunctionEnd
