@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lumivex.scr as a standard Windows account meets it (run inside
-# wine_session.sh): the Windows folder, and CONTROL.INI in it, cannot be
-# written. The setup dialog shows what that file holds until the user saves;
+# wine_session.sh): the Windows folder cannot be written. CONTROL.INI in it
+# is left writable, so that any write to it would show. The setup dialog shows what that file holds until the user saves;
 # OK then saves into the user's own file, which /s uses, and the Windows
 # folder's file stays as it was.
 # Usage: standard_account_test.sh LUMIVEX.SCR TESTS.EXE SCREEN_CHECK.EXE
@@ -46,8 +46,8 @@ rm -rf "$user_folder"
 printf '[Other]\r\nKey=1\r\n[Screen Saver.Lumivex]\r\nDelayMin=200\r\nDelayMax=210\r\nMorphDelay=5\r\nMorphSteps=10\r\nMaxSize=120\r\n' \
   >"$windows/CONTROL.INI"
 cp -p "$windows/CONTROL.INI" "$shots/windows.ini"
-chmod a-w "$windows/CONTROL.INI" "$windows"
-if touch "$windows/probe" 2>/dev/null || (: >>"$windows/CONTROL.INI") 2>/dev/null; then
+chmod a-w "$windows"
+if touch "$windows/probe" 2>/dev/null; then
   rm -f "$windows/probe"
   fail "the Windows folder is still writable"
 fi
@@ -59,7 +59,6 @@ run_tests StandardAccount.ReadsTheWindowsFolderFileThenSavesForTheUser ||
 cmp "$shots/windows.ini" "$windows/CONTROL.INI" || fail "CONTROL.INI in the Windows folder changed"
 [ "$(stat -c %Y "$shots/windows.ini")" = "$(stat -c %Y "$windows/CONTROL.INI")" ] ||
   fail "CONTROL.INI in the Windows folder was rewritten"
-ls "$windows" | grep -iv '^control\.ini$' | grep -i 'control\|lumivex' && fail "new files in the Windows folder"
 
 # 800 x 600 with the saved MaxSize of 60: a picture of 60 pixels, where the
 # Windows folder's file or the defaults would give 120 or 150.
