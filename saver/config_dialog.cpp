@@ -61,8 +61,7 @@ bool readAndCheckSettings(HWND dialog)
     MorphDelay = static_cast<std::int32_t>(static_cast<std::uint32_t>(MorphDelay) -
                                            static_cast<std::uint32_t>(MorphSteps));
     MaxSize = readNumber(dialog, IDC_MAX_SIZE);
-    return MorphDelay > 0 && MorphSteps > 0 && DelayMax >= DelayMin && DelayMin > 0 &&
-           MaxSize >= 50;
+    return brokenSettingsRules(DelayMin, DelayMax, MorphSteps, MorphDelay, MaxSize) == 0;
 }
 
 void resetSettings(HWND dialog)

@@ -16,7 +16,7 @@ std::int32_t DelayCount = kDefaultDelayCount;
 
 namespace {
 
-constexpr const char* kSection = "Screen Saver.Lumivex";
+constexpr const char* kSection = kSettingsSection;
 
 bool isSpace(char c)
 {

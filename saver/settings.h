@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+inline constexpr const char* kSettingsSection = "Screen Saver.Lumivex";
+
 inline constexpr std::int32_t kDefaultDelayMin = 350;
 inline constexpr std::int32_t kDefaultDelayMax = 600;
 inline constexpr std::int32_t kDefaultMorphDelay = 60;
@@ -20,6 +22,20 @@ extern std::int32_t DelayCount;
 
 void loadSettings();
 void saveSettings();
+
+// The setup dialog's rules for the five settings, one bit each; a value set
+// is acceptable when none is broken. MorphDelay is the greatest frame count
+// less the least.
+enum SettingsRule : unsigned {
+    kRuleFramesMinPositive = 1u << 0,    // MorphSteps > 0
+    kRuleFramesMaxAboveMin = 1u << 1,    // MorphDelay > 0
+    kRuleGapMinPositive = 1u << 2,       // DelayMin > 0
+    kRuleGapMaxNotBelowMin = 1u << 3,    // DelayMax >= DelayMin
+    kRulePictureAtLeast50 = 1u << 4,     // MaxSize >= 50
+};
+unsigned brokenSettingsRules(std::int32_t delay_min, std::int32_t delay_max,
+                             std::int32_t morph_steps, std::int32_t morph_delay,
+                             std::int32_t max_size);
 
 // A profile value as loadSettings reads it: leading white space, an optional
 // sign, then decimal digits up to the first other character; no digits read

@@ -1,5 +1,6 @@
-// Settings only a hand-edited CONTROL.INI can bring, checked when the saver
-// window is created.
+// The rules the setup dialog applies to the five settings, and the settings
+// only a hand-edited CONTROL.INI can bring, checked when the saver window is
+// created.
 #include <cstdio>
 
 #include "saver/saver.h"
@@ -38,6 +39,29 @@ struct NoteWriter {
 
 }  // namespace
 
+unsigned brokenSettingsRules(std::int32_t delay_min, std::int32_t delay_max,
+                             std::int32_t morph_steps, std::int32_t morph_delay,
+                             std::int32_t max_size)
+{
+    unsigned broken = 0;
+    if (morph_steps <= 0) {
+        broken |= kRuleFramesMinPositive;
+    }
+    if (morph_delay <= 0) {
+        broken |= kRuleFramesMaxAboveMin;
+    }
+    if (delay_min <= 0) {
+        broken |= kRuleGapMinPositive;
+    }
+    if (delay_max < delay_min) {
+        broken |= kRuleGapMaxNotBelowMin;
+    }
+    if (max_size < 50) {
+        broken |= kRulePictureAtLeast50;
+    }
+    return broken;
+}
+
 bool replaceUnusableSettings(std::int32_t width, std::int32_t height, char* note,
                              std::size_t note_size)
 {
@@ -68,17 +92,17 @@ bool replaceUnusableSettings(std::int32_t width, std::int32_t height, char* note
         note[0] = '\0';
         if (settings_replaced && window_too_small) {
             std::snprintf(note, note_size,
-                          "Lumivex: unusable settings in CONTROL.INI (%s) replaced by their "
+                          "lumivex: unusable settings in CONTROL.INI (%s) replaced by their "
                           "defaults; window %d x %d too small, drawing a 1-pixel picture\n",
                           details, static_cast<int>(width), static_cast<int>(height));
         } else if (settings_replaced) {
             std::snprintf(note, note_size,
-                          "Lumivex: unusable settings in CONTROL.INI (%s) replaced by their "
+                          "lumivex: unusable settings in CONTROL.INI (%s) replaced by their "
                           "defaults\n",
                           details);
         } else if (window_too_small) {
             std::snprintf(note, note_size,
-                          "Lumivex: window %d x %d too small, drawing a 1-pixel picture\n",
+                          "lumivex: window %d x %d too small, drawing a 1-pixel picture\n",
                           static_cast<int>(width), static_cast<int>(height));
         }
     }

@@ -1,12 +1,15 @@
 // The lumivex program: Linux's counterpart of the screen saver library's
 // entry, choosing the mode from the command line.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/app/display_run.h"
 #include "platform/app/options.h"
 #include "platform/app/render.h"
+#include "platform/app/setting_options.h"
 #include "platform/app/setup_run.h"
 #include "saver/clock.h"
 
@@ -19,6 +22,14 @@ int main(int argc, char** argv) {
     }
     const Options& options = parsed.options;
     if (options.clock_seconds) setCalendarOverride(*options.clock_seconds);
+    if (!options.display.empty()) setenv("DISPLAY", options.display.c_str(), 1);
+    if (options.mode != RunMode::help && options.mode != RunMode::version) {
+        std::string error;
+        if (!applySettingOptions(options.settings, error)) {
+            std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     switch (options.mode) {
     case RunMode::help:

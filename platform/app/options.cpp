@@ -36,9 +36,10 @@ bool parseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
-bool looksLikeSize(std::string_view text) {
-    return !text.empty() && text.front() >= '0' && text.front() <= '9' &&
-           text.find_first_of("xX") != std::string_view::npos;
+// What follows --window is its size unless it is the next option, so that
+// a mistyped size is reported as one.
+bool isSizeCandidate(std::string_view text) {
+    return !text.empty() && text.front() != '-' && text.front() != '/';
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
@@ -77,7 +78,14 @@ struct Parser {
     }
 
     bool setMode(RunMode mode, std::string_view arg) {
-        if (mode_set && result.options.mode != mode)
+        // XScreenSaver's preview passes both; a window id wins over the root, as in every hack.
+        RunMode& current = result.options.mode;
+        if (mode_set && ((current == RunMode::root && mode == RunMode::window_id) ||
+                         (current == RunMode::window_id && mode == RunMode::root))) {
+            current = RunMode::window_id;
+            return true;
+        }
+        if (mode_set && current != mode)
             return fail("only one mode may be given, but " + std::string(arg) + " is a second");
         mode_set = true;
         result.options.mode = mode;
@@ -101,8 +109,29 @@ struct Parser {
         return setMode(RunMode::window_id, name);
     }
 
+    // One of the five settings: a whole number; the setup dialog's rules are
+    // checked once the other settings are known.
+    bool setting(std::string_view name, std::optional<std::string_view> inline_value,
+                 std::optional<std::int32_t>& into) {
+        auto text = value(name, inline_value);
+        if (!text) return false;
+        auto number = parseBounded(*text, 0, std::numeric_limits<std::int32_t>::max());
+        if (!number)
+            return fail("invalid " + std::string(name) + " '" + std::string(*text) + "' (expected a whole number)");
+        into = *number;
+        return true;
+    }
+
     bool one(std::string_view arg) {
         Options& o = result.options;
+        const std::string_view given = arg;
+        if (arg == "-h") arg = "--help";
+        // -name is --name: XScreenSaver's hacks take their options with one dash.
+        std::string doubled;
+        if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
+            doubled = "-" + std::string(arg);
+            arg = doubled;
+        }
         std::optional<std::string_view> inline_value;
         std::string_view name = arg;
         if (arg.starts_with("--")) {
@@ -116,11 +145,11 @@ struct Parser {
             return !inline_value || fail(std::string(name) + " takes no value");
         };
 
-        if (name == "--help" || name == "-h") return noValue() && setMode(RunMode::help, name);
+        if (name == "--help") return noValue() && setMode(RunMode::help, name);
         if (name == "--version") return noValue() && setMode(RunMode::version, name);
         if (name == "--window") {
             std::optional<std::string_view> size = inline_value;
-            if (!size && next < args.size() && looksLikeSize(args[next])) size = args[next++];
+            if (!size && next < args.size() && isSizeCandidate(args[next])) size = args[next++];
             if (size && !parseSize(*size, o.width, o.height))
                 return fail("invalid window size '" + std::string(*size) + "' (expected WxH, 1 to 8192)");
             return setMode(RunMode::window, name);
@@ -128,9 +157,32 @@ struct Parser {
         if (name == "--fullscreen" || isSlashSwitch(arg, 's'))
             return noValue() && setMode(RunMode::fullscreen, arg);
         if (isSlashSwitch(arg, 'c')) return setMode(RunMode::configure, arg);
-        if (name == "--window-id" || name == "-window-id") return windowId(name, inline_value);
+        if (name == "--window-id") return windowId(name, inline_value);
         if (isSlashSwitch(arg, 'p')) return windowId("/p", arg.size() > 3 ? std::optional(arg.substr(3)) : std::nullopt);
-        if (name == "--root" || name == "-root") return noValue() && setMode(RunMode::root, name);
+        if (name == "--root") return noValue() && setMode(RunMode::root, name);
+        SettingOptions& settings = o.settings;
+        if (name == "--min-frames") return setting(name, inline_value, settings.frames_min);
+        if (name == "--max-frames") return setting(name, inline_value, settings.frames_max);
+        if (name == "--min-gap") return setting(name, inline_value, settings.gap_min);
+        if (name == "--max-gap") return setting(name, inline_value, settings.gap_max);
+        if (name == "--max-size") return setting(name, inline_value, settings.picture_max);
+        // XScreenSaver's common hack options. A TrueColor picture needs no
+        // colormap of its own, the window's visual is the one drawn with,
+        // and there is no frame-rate display: accepted and ignored.
+        if (name == "--install" || name == "--noinstall" || name == "--fps" ||
+            name == "--no-fps")
+            return noValue();
+        if (name == "--visual") {
+            auto text = value(name, inline_value);
+            return text && (!text->empty() || fail(std::string(name) + " needs a value"));
+        }
+        if (name == "--display") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            if (text->empty()) return fail(std::string(name) + " needs a value");
+            o.display = std::string(*text);
+            return true;
+        }
         if (name == "--clock") {
             auto text = value(name, inline_value);
             if (!text) return false;
@@ -178,7 +230,7 @@ struct Parser {
             every_set = true;
             return true;
         }
-        return fail("unknown option '" + std::string(arg) + "'");
+        return fail("unknown option '" + std::string(given) + "'");
     }
 
     bool checkCombination() {
@@ -193,6 +245,8 @@ struct Parser {
             return true;
         }
         if (size_set || ticks_set || every_set) return fail("--size, --ticks and --every go with --render only");
+        if (o.mode == RunMode::configure && o.settings.any())
+            return fail("the settings options are for one run and do not go with /c");
         return true;
     }
 
@@ -224,18 +278,29 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& arguments) {
 }
 
 const char* usageText() {
-    return "usage: lumivex [MODE] [--clock SECONDS]\n"
+    return "usage: lumivex [MODE] [SETTINGS] [--clock SECONDS]\n"
            "modes:\n"
            "  --window [WxH]        a window titled Lumivex (default 800x600); the default\n"
            "  --fullscreen, /s      the whole screen; any key, button or movement ends it\n"
            "  --window-id ID, -window-id ID, /p ID\n"
-           "                        draw into an existing window (decimal or 0x hex id)\n"
+           "                        draw into an existing window (decimal or 0x hex id);\n"
+           "                        given with --root, the window id wins\n"
            "  --root, -root         draw into XSCREENSAVER_WINDOW, else the root window\n"
            "  /c                    the setup dialog\n"
            "  --render FILE --size WxH --ticks N [--every K]\n"
            "                        headless: FILE.png holds the window after N ticks,\n"
            "                        FILE.gif animates every K-th frame (K x 50 ms each)\n"
            "  --help, --version\n"
+           "settings for this run only (CONTROL.INI is read for the others, never written):\n"
+           "  --min-frames N        least frames a transition takes (1 or more)\n"
+           "  --max-frames N        greatest frames a transition takes (above --min-frames)\n"
+           "  --min-gap TICKS       least 50 ms ticks between transitions (1 or more)\n"
+           "  --max-gap TICKS       greatest ticks between transitions (--min-gap or more)\n"
+           "  --max-size PIXELS     largest side of the picture (50 or more)\n"
            "options:\n"
-           "  --clock SECONDS       the calendar time that seeds the generator\n";
+           "  --clock SECONDS       the calendar time that seeds the generator\n"
+           "  --display NAME        the X display to use instead of DISPLAY\n"
+           "  --install, --noinstall, --visual ID, --fps, --no-fps\n"
+           "                        XScreenSaver's hack options, accepted and ignored\n"
+           "Every option also takes one dash, as XScreenSaver's hacks do.\n";
 }

@@ -20,6 +20,17 @@ enum class RunMode {
 
 enum class ImageFormat { png, gif };
 
+// The five settings given for one run; those not given come from CONTROL.INI.
+struct SettingOptions {
+    std::optional<std::int32_t> frames_min;  // least frames a transition takes
+    std::optional<std::int32_t> frames_max;  // greatest frames a transition takes
+    std::optional<std::int32_t> gap_min;     // least ticks between transitions
+    std::optional<std::int32_t> gap_max;     // greatest ticks between transitions
+    std::optional<std::int32_t> picture_max; // largest side of the picture
+
+    bool any() const { return frames_min || frames_max || gap_min || gap_max || picture_max; }
+};
+
 struct Options {
     RunMode mode = RunMode::window;
     int width = 800;  // window size, or the rendered window's size
@@ -30,6 +41,8 @@ struct Options {
     ImageFormat image_format = ImageFormat::png;
     int ticks = 0;
     int every = 1;  // a GIF keeps every every-th frame
+    SettingOptions settings;
+    std::string display;  // -display NAME; empty: DISPLAY decides
 };
 
 struct ParsedOptions {

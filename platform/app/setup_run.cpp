@@ -1,6 +1,7 @@
 #include "platform/app/setup_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gtk_loader/gtk_loader.h"
@@ -15,9 +16,12 @@ int runSetupDialog() {
         return 2;
     }
     if (!gtk->dialogsAvailable()) {
-        std::fputs("lumivex: the setup dialog needs a display, and none could be opened "
-                   "(is DISPLAY set?)\n",
-                   stderr);
+        const char* named = std::getenv("DISPLAY");
+        if (!named || !*named)
+            std::fputs("lumivex: the setup dialog needs a display, and DISPLAY is not set\n", stderr);
+        else
+            std::fprintf(stderr, "lumivex: the setup dialog needs a display, and '%s' could not be opened\n",
+                         named);
         return 2;
     }
     // Linux has no module handle; the dialogs are found by id alone.

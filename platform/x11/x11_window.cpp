@@ -356,7 +356,11 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     lvX11InstallErrorHandlers();
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "lumivex: cannot open the X display '%s'\n", XDisplayName(nullptr));
+        const char* named = std::getenv("DISPLAY");
+        if (!named || !*named)
+            std::fputs("lumivex: DISPLAY is not set\n", stderr);
+        else
+            std::fprintf(stderr, "lumivex: cannot open the X display '%s'\n", named);
         return nullptr;
     }
     X11Window* state = new (std::nothrow) X11Window;

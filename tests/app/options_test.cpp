@@ -50,7 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{{"/p:78"}, RunMode::window_id, 78}, ModeCase{{"--root"}, RunMode::root, 0},
                       ModeCase{{"-root"}, RunMode::root, 0}, ModeCase{{"/c"}, RunMode::configure, 0},
                       ModeCase{{"/c:1234"}, RunMode::configure, 0}, ModeCase{{"--help"}, RunMode::help, 0},
-                      ModeCase{{"--version"}, RunMode::version, 0}));
+                      ModeCase{{"--version"}, RunMode::version, 0}, ModeCase{{"-window"}, RunMode::window, 0},
+                      // XScreenSaver's preview: the window id wins over the root, in either order.
+                      ModeCase{{"--root", "--window-id", "0x400DB4"}, RunMode::window_id, 0x400DB4},
+                      ModeCase{{"-window-id", "9", "-root"}, RunMode::window_id, 9}));
+
+TEST(Options, XScreenSaversHackOptionsAreAcceptedAndTheDisplayKept) {
+    ParsedOptions p = parse({"-root", "-install", "-noinstall", "-visual", "0x21", "--fps", "-no-fps",
+                             "--visual=default", "-display", ":7"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, RunMode::root);
+    EXPECT_EQ(p.options.display, ":7");
+}
+
+TEST(Options, TheFiveSettingsTakeOneDashOrTwo) {
+    ParsedOptions p = parse({"-min-frames", "10", "--max-frames=40", "--min-gap", "5", "-max-gap", "0",
+                             "--max-size", "2147483647"});
+    ASSERT_TRUE(p.ok) << p.error;
+    const SettingOptions& s = p.options.settings;
+    EXPECT_EQ(s.frames_min, 10);
+    EXPECT_EQ(s.frames_max, 40);
+    EXPECT_EQ(s.gap_min, 5);
+    EXPECT_EQ(s.gap_max, 0);  // the rules are checked against the other settings later
+    EXPECT_EQ(s.picture_max, 2147483647);
+    EXPECT_TRUE(s.any());
+    EXPECT_FALSE(parse({"--root"}).options.settings.any());
+}
 
 TEST(Options, WindowSizeAndClock) {
     ParsedOptions p = parse({"--window", "320x200", "--clock", "1700000000"});
@@ -122,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--render", "a.png", "--size", "9x9", "--ticks", "4", "--every", "2"}, ".gif file only"},
         BadCase{{"--render", "a.gif", "--size", "9x9", "--ticks", "4", "--every", "0"}, "invalid --every"},
         BadCase{{"--render", "a.gif", "--size", "9x9", "--ticks", "3", "--every", "4"}, "no frame"},
-        BadCase{{"--size", "9x9"}, "with --render only"}));
+        BadCase{{"--size", "9x9"}, "with --render only"}, BadCase{{"--window", "abc"}, "invalid window size 'abc'"},
+        BadCase{{"--root", "--window"}, "only one mode"}, BadCase{{"-visual"}, "needs a value"},
+        BadCase{{"-fps=1"}, "takes no value"}, BadCase{{"-display", ""}, "needs a value"},
+        BadCase{{"-min-frames", "-1"}, "invalid --min-frames '-1'"},
+        BadCase{{"--max-size", "2147483648"}, "invalid --max-size"}, BadCase{{"--min-gap", "1.5"}, "invalid --min-gap"},
+        BadCase{{"--max-gap"}, "--max-gap needs a value"},
+        BadCase{{"/c", "--max-frames", "50"}, "do not go with /c"}));
 
 TEST(Options, WindowIdsAreDecimalOrHexWithinThirtyTwoBits) {
     EXPECT_EQ(parseWindowId("1"), 1u);

@@ -226,7 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
         AdoptCase{"XScreenSaverStyleHex", [](Window w) { return std::vector<std::string>{"-window-id", hex(w)}; },
                   false},
         AdoptCase{"WindowsPreview", [](Window w) { return std::vector<std::string>{"/p", decimal(w)}; }, false},
-        AdoptCase{"RootWithXScreenSaverWindow", [](Window) { return std::vector<std::string>{"-root"}; }, true}),
+        AdoptCase{"RootWithXScreenSaverWindow", [](Window) { return std::vector<std::string>{"-root"}; }, true},
+        // The preview of XScreenSaver's settings program: the window id wins over -root.
+        AdoptCase{"XScreenSaverPreview",
+                  [](Window w) {
+                      return std::vector<std::string>{"--root", "--window-id", hex(w), "-install", "-fps",
+                                                      "-visual", "default", "-min-gap", "20", "-max-size", "50"};
+                  },
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {

@@ -108,6 +108,7 @@ struct CommandCase {
     std::vector<std::string> arguments;
     int status;
     const char* message;  // on standard error
+    std::vector<std::string> env = {};
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -120,7 +121,7 @@ class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLine, RefusesWithAClearMessage) {
     const CommandCase& c = GetParam();
-    Finished run = runLumivex(c.arguments);
+    Finished run = runLumivex(c.arguments, 20, c.env);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
@@ -130,7 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
     Lumivex, CommandLine,
     ::testing::Values(CommandCase{"Unknown", {"--sparkle"}, 2, "usage: lumivex"},
                       CommandCase{"BadSize", {"--render", "a.png", "--size", "0x10", "--ticks", "1"}, 2, "--size"},
-                      CommandCase{"NoDisplay", {"--window"}, 1, "cannot open the X display"}),
+                      CommandCase{"NoDisplay", {"--window"}, 1, "lumivex: DISPLAY is not set"},
+                      CommandCase{"DisplayOption", {"--root", "-display", ":4093"}, 1,
+                                  "lumivex: cannot open the X display ':4093'"},
+                      CommandCase{"WordForWindowSize", {"--window", "abc"}, 2, "lumivex: invalid window size 'abc'"},
+                      CommandCase{"SettingBelowTheDialogsRule",
+                                  {"--render", "a.png", "--size", "64x64", "--ticks", "1", "-max-size", "49"}, 2,
+                                  "lumivex: --max-size must be 50 or more, not 49"},
+                      CommandCase{"SettingAgainstTheFile",
+                                  {"--root", "--min-gap", "601"}, 2,
+                                  "lumivex: --min-gap 601 must not be more than the greatest gap, 600 (from "
+                                  "CONTROL.INI)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(SaverTest, HandEditedSettingsAreReplacedOnlyWhenTheyBreakSomething)
         EXPECT_EQ(MorphSteps, c.morph_steps);
         EXPECT_EQ(MaxSize, c.max_size);
         EXPECT_EQ(imageSide, c.side);
-        EXPECT_EQ(countLines(said, "Lumivex:"), c.reported ? 1 : 0) << said;
+        EXPECT_EQ(countLines(said, "lumivex:"), c.reported ? 1 : 0) << said;
         EXPECT_EQ(readText(config.iniPath()), file_before);
 
         // It runs: ticks, paints, and a transition starts on the second tick.

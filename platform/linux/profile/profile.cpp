@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/linux/profile/ini_document.h"
+#include "platform/linux/profile/profile_overrides.h"
 #include "platform/linux/win32_api.h"
 
 namespace {
@@ -224,6 +225,7 @@ BOOL writeProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR result,
                                DWORD size, LPCSTR fileName)
 {
+    if (const char* given = lvProfileOverride(section, key)) return copyOut(given, result, size);
     try {
         return readProfileString(section, key, defaultText, result, size, fileName);
     } catch (const std::bad_alloc&) {
