@@ -6,7 +6,8 @@ set -euo pipefail
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
 run=(xvfb x11-utils)
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
-      imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis)
+      imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
+      xscreensaver libxml2-utils dpkg-dev lintian procps)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree, checks what it holds, that
+# lintian finds no error in it, and that the unpacked program runs.
+# Usage: package_test.sh BUILD_DIR VERSION
+set -u
+build=$1
+version=$2
+
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  if ! command -v $tool >/dev/null; then
+    echo "SKIP: $tool is not installed (Debian packages cmake and dpkg-dev)"
+    exit 77
+  fi
+done
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+deb=$build/package/lumivex_${version}_amd64.deb
+rm -f "$deb"
+(cd "$build" && cpack -G DEB --config CPackConfig.cmake >cpack.log 2>&1) ||
+  { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
+[ -f "$deb" ] || { echo "FAIL: no $deb"; exit 1; }
+
+[ "$(dpkg-deb -f "$deb" Package)" = lumivex ] || fail "the package is not named lumivex"
+[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libx11-6 libpng16-16 libgif7 libgtk-3-0; do
+  [[ "$depends" == *"$library"* ]] || fail "Depends has no $library: $depends"
+done
+
+listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
+for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/lumivex" \
+            ./usr/share/xscreensaver/config/lumivex.xml ./usr/share/applications/screensavers/lumivex.desktop \
+            ./usr/share/man/man6/lumivex.6.gz ./usr/lib/lumivex/lumivex-gtk.so \
+            ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz; do
+  grep -qxF "$path" <<<"$listing" || fail "the package does not hold $path"
+done
+# Only what is installed: no test program, no library of the build.
+extra=$(grep -v -e '/$' -e '^./usr/bin/lumivex$' -e '^./usr/libexec/xscreensaver/lumivex ->' \
+                  -e '^./usr/share/' -e '^./usr/lib/lumivex/lumivex-gtk.so$' <<<"$listing")
+[ -z "$extra" ] || fail "the package holds more than it should: $extra"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+gzip -t "$root/usr/share/man/man6/lumivex.6.gz" || fail "the manual page is not gzip"
+help=$(env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --help) || fail "lumivex --help failed"
+[[ "$help" == *"--max-size"* ]] || fail "--help does not list the settings options"
+picture=$root/picture.png
+errors=$(env -u DISPLAY LUMIVEX_CONFIG_DIR="$root/config" "$root/usr/bin/lumivex" --render "$picture" \
+           --size 160x120 --ticks 20 --max-size 50 2>&1) || fail "the headless render failed: $errors"
+[ "$(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the headless render wrote no PNG file"
+
+if command -v lintian >/dev/null; then
+  report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian reports errors: $report"
+  echo "$report"
+else
+  echo "lintian is not installed: the package was not checked by it"
+fi
+
+[ $failures -eq 0 ] && echo "$deb holds the program, its hack link, descriptor, desktop entry, manual and GTK module"
+[ $failures -eq 0 ]
