@@ -35,7 +35,7 @@ TEST(Invariant, DefaultHandlerWritesOneLineToStandardError)
     const InvariantHandler original = setInvariantHandler(nullptr);
     testing::internal::CaptureStderr();
     checkInvariant(false, "Dots", "dots_size < 10000");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dots: dots_size < 10000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lumivex: Dots: dots_size < 10000\n");
     setInvariantHandler(original);
 }
 #endif
