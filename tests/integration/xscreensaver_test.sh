@@ -41,6 +41,12 @@ programs: lumivex --root --clock $token --min-frames 10 --max-frames 20 --min-ga
 EOT
 [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$work"
 run() { "${as_user[@]}" env -i HOME="$home" PATH="$home/bin:/usr/bin:/bin" ${display:+DISPLAY=$display} "$@"; }
+if ! run test -x "$home/bin/lumivex"; then
+  echo "FAIL: the user the daemon runs as cannot reach $home (the build tree's folders must be searchable)"
+  exit 1
+fi
+# The X servers' socket folder belongs to root; made here, it would be nobody's.
+[ ${#as_user[@]} -eq 0 ] || [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 
 server=0 daemon=0
 cleanup() {
