@@ -37,7 +37,7 @@ unfade: False
 dpmsEnabled: False
 mode: one
 selected: 0
-programs: lumivex --root --clock $token --min-frames 10 --max-frames 20 --min-gap 20 --max-gap 40 --max-size 120 \\n
+programs: lumivex --root --clock $token --min-frames 10 --max-frames 20 --min-gap 20 --max-gap 40 --max-size 60 \\n
 EOT
 [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$work"
 run() { "${as_user[@]}" env -i HOME="$home" PATH="$home/bin:/usr/bin:/bin" ${display:+DISPLAY=$display} "$@"; }
@@ -58,7 +58,7 @@ cleanup() {
 trap cleanup EXIT
 
 display=
-run Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+run Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -88,6 +88,11 @@ dots=0
 for _ in $(seq 50); do dots=$(coloured); [ "$dots" -gt 50 ] && break; sleep 0.2; done
 [ "$dots" -gt 50 ] || fail "the screen shows $dots coloured pixels, not dots"
 DISPLAY=$display xwd -root -silent | convert xwd:- "$work/active.png"
+# The options reached it: the picture is at most 60 pixels, not the 240 a
+# 1280x960 screen gives by default.
+box=$(convert "$work/active.png" -fuzz 5% -trim -format '%w %h' info: 2>/dev/null)
+read -r box_width box_height <<<"${box:-0 0}"
+{ [ "$box_width" -le 60 ] && [ "$box_height" -le 60 ]; } || fail "the dots span ${box_width}x$box_height, beyond --max-size 60"
 
 run xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
 for _ in $(seq 50); do running || break; sleep 0.1; done
