@@ -1,4 +1,5 @@
 // The saver window's message handler and the module state it drives.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "saver/random.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
+#include "saver/shown_area.h"
 
 // Built in this order at process start; they live until the process ends.
 Surface pictureSurface;
@@ -31,6 +33,7 @@ double phase = 0.0;
 double phaseStep = 0.01;
 bool transitionRunning = false;
 UINT_PTR timerId = 0;
+ShownArea shownArea;
 
 namespace {
 
@@ -38,6 +41,71 @@ constexpr UINT_PTR kTimerIdentifier = 5;
 constexpr UINT kTickMilliseconds = 50;
 // 4000 pi: a whole number of periods of all three angle functions.
 constexpr double kPhaseWrap = 12566.370614359172;
+
+struct MonitorsSeen {
+    POINT origin;
+    ShownRect client;
+    ShownArea* area;
+};
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    auto* seen = reinterpret_cast<MonitorsSeen*>(data);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        // The whole monitor, not its work area: the saver covers task bars.
+        ShownRect shown;
+        shown.left = std::max<std::int32_t>(info.rcMonitor.left - seen->origin.x, seen->client.left);
+        shown.top = std::max<std::int32_t>(info.rcMonitor.top - seen->origin.y, seen->client.top);
+        shown.right = std::min<std::int32_t>(info.rcMonitor.right - seen->origin.x, seen->client.right);
+        shown.bottom = std::min<std::int32_t>(info.rcMonitor.bottom - seen->origin.y, seen->client.bottom);
+        seen->area->add(shown);
+    }
+    return TRUE;
+}
+
+// The parts of the window that monitors show, in window coordinates.
+void readShownArea(HWND window)
+{
+    MonitorsSeen seen{};
+    seen.client = ShownRect{0, 0, windowWidth, windowHeight};
+    seen.area = &shownArea;
+    shownArea.clear();
+    if (ClientToScreen(window, &seen.origin)) {
+        EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&seen));
+    }
+    // A window no monitor shows (or that the system cannot place) is
+    // treated as one screen of its own.
+    if (shownArea.empty()) {
+        shownArea.add(seen.client);
+    }
+}
+
+// The window's rule, unless the picture would then fit no monitor: then
+// the same rule on the largest.
+std::int32_t pictureSideShown()
+{
+    const std::int32_t side = pictureSideFor(windowWidth, windowHeight, MaxSize);
+    if (shownArea.fitsSomewhere(side)) {
+        return side;
+    }
+    const ShownRect largest = shownArea.largest();
+    return pictureSideFor(largest.width(), largest.height(), MaxSize);
+}
+
+// Mixes where the window lies on the screen into the generator's state, so
+// that windows on different monitors (one process each) differ; a window at
+// the screen's origin keeps the state as it is.
+std::uint32_t placeMix(HWND window)
+{
+    POINT origin{0, 0};
+    if (!ClientToScreen(window, &origin)) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(origin.x) * 0x9E3779B1u ^
+           static_cast<std::uint32_t>(origin.y) * 0x85EBCA77u;
+}
 
 void createWindow(HWND window, const CREATESTRUCTA* create)
 {
@@ -48,17 +116,54 @@ void createWindow(HWND window, const CREATESTRUCTA* create)
     if (replaceUnusableSettings(windowWidth, windowHeight, note, sizeof note)) {
         OutputDebugStringA(note);
     }
+    const std::uint32_t place = placeMix(window);
+    if (place != 0) {
+        seedRandom(1u ^ place);
+    }
     newCountdown();
     transitionRunning = false;
     loadShape(randomShapeIndex(), displayedDots);
-    imageSide = pictureSideFor(windowWidth, windowHeight, MaxSize);
+    readShownArea(window);
+    imageSide = pictureSideShown();
     if (!pictureSurface.create(imageSide, imageSide, 24)) {
         MessageBoxA(window, "Error creating surface", "Error", MB_OK);
     }
     setupView(imageSide, imageSide);
+    shownArea.placeInside(pictureX, pictureY, imageSide);
     timerId = SetTimer(window, kTimerIdentifier, kTickMilliseconds, nullptr);
-    // Everything above drew from the unseeded generator on purpose.
-    seedRandom(static_cast<std::uint32_t>(calendarSeconds()));
+    // Everything above drew from the generator before the clock seeded it,
+    // on purpose.
+    seedRandom(static_cast<std::uint32_t>(calendarSeconds()) ^ place);
+}
+
+// After a resize, a move or a change of monitors: the bounds, the picture's
+// side and its place follow at once. The dots and a running transition live
+// in model space and carry on untouched.
+void followWindow(HWND window)
+{
+    RECT client{};
+    if (imageSide <= 0 || !GetClientRect(window, &client) || client.right < 1 || client.bottom < 1) {
+        return;  // before creation, or minimised
+    }
+    windowWidth = client.right;
+    windowHeight = client.bottom;
+    readShownArea(window);
+    const std::int32_t old_x = pictureX;
+    const std::int32_t old_y = pictureY;
+    const std::int32_t old_side = imageSide;
+    const std::int32_t side = pictureSideShown();
+    // A surface that cannot be made keeps the old one and its side.
+    if (side != imageSide && pictureSurface.create(side, side, 24)) {
+        imageSide = side;
+        setupView(imageSide, imageSide);
+    }
+    shownArea.placeInside(pictureX, pictureY, imageSide);
+    if (pictureX != old_x || pictureY != old_y || imageSide != old_side) {
+        // Nothing else would clear the picture left where it was.
+        HDC window_dc = GetDC(window);
+        PatBlt(window_dc, old_x, old_y, old_side, old_side, BLACKNESS);
+        ReleaseDC(window, window_dc);
+    }
 }
 
 void tick(HWND window)
@@ -109,6 +214,11 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_DESTROY:
         destroyWindow(window);
         break;
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_DISPLAYCHANGE:
+        followWindow(window);
+        break;
     default:
         break;
     }
@@ -147,14 +257,14 @@ void scheduleTransition()
 
 void bouncePicture()
 {
-    if (pictureX + velocityX < 0 || pictureX + velocityX + imageSide >= windowWidth) {
-        velocityX = -velocityX;
+    if (shownArea.empty()) {
+        // No window has said what is shown: all of it.
+        ShownArea whole;
+        whole.add(ShownRect{0, 0, windowWidth, windowHeight});
+        bounceInside(whole, imageSide, pictureX, pictureY, velocityX, velocityY);
+        return;
     }
-    if (pictureY + velocityY < 0 || pictureY + velocityY + imageSide >= windowHeight) {
-        velocityY = -velocityY;
-    }
-    pictureX = pictureX + velocityX;
-    pictureY = pictureY + velocityY;
+    bounceInside(shownArea, imageSide, pictureX, pictureY, velocityX, velocityY);
 }
 
 void newCountdown()
@@ -226,6 +336,7 @@ void resetSaverState()
     phaseStep = 0.01;
     transitionRunning = false;
     timerId = 0;
+    shownArea.clear();
     DelayMin = kDefaultDelayMin;
     DelayMax = kDefaultDelayMax;
     MorphDelay = kDefaultMorphDelay;

@@ -9,6 +9,7 @@
 #include "dots/dots.h"
 #include "dots/morph.h"
 #include "geometry/matrix4x4.h"
+#include "saver/shown_area.h"
 #include "platform/win32.h"
 #include "surface/surface.h"
 
@@ -31,6 +32,9 @@ extern double phase;
 extern double phaseStep;
 extern bool transitionRunning;
 extern UINT_PTR timerId;
+// What monitors show of the window; read at creation and after every
+// resize, move or change of monitors.
+extern ShownArea shownArea;
 
 void updateRotation();
 void scheduleTransition();

@@ -8,20 +8,24 @@
 
 namespace {
 
-void releaseFramebuffer(HWND window)
+constexpr int kBytesPerPixel = 3;
+constexpr int kMaxMonitors = 16;
+RECT monitor_rects[kMaxMonitors];
+int monitor_count = 0;
+int origin_x = 0;
+int origin_y = 0;
+
+bool headlessOrigin(HWND, int* x, int* y)
 {
-    LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
-    delete[] framebuffer->pixels;
-    framebuffer->pixels = nullptr;
+    *x = origin_x;
+    *y = origin_y;
+    return true;
 }
 
-const LvBackend headless_backend{nullptr, nullptr, releaseFramebuffer};
-
-}  // namespace
-
-HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
+// Null after a message when the size is unusable or memory is short;
+// value-initialised, so black.
+std::uint8_t* blackPixels(int width, int height)
 {
-    constexpr int kBytesPerPixel = 3;
     if (width < 1 || height < 1 ||
         width > std::numeric_limits<int>::max() / kBytesPerPixel / height) {
         std::fprintf(stderr, "lumivex: cannot render a picture of %d x %d pixels\n", width,
@@ -29,10 +33,38 @@ HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
         return nullptr;
     }
     const std::size_t bytes = static_cast<std::size_t>(width) * height * kBytesPerPixel;
-    // Value-initialised: the window starts black.
     auto* pixels = new (std::nothrow) std::uint8_t[bytes]();
     if (pixels == nullptr) {
         std::fprintf(stderr, "lumivex: out of memory for a %d x %d picture\n", width, height);
+    }
+    return pixels;
+}
+
+int headlessMonitors(HWND, RECT* rects, int capacity)
+{
+    int count = monitor_count < capacity ? monitor_count : capacity;
+    for (int i = 0; i < count; ++i) {
+        rects[i] = monitor_rects[i];
+    }
+    return count;
+}
+
+void releaseFramebuffer(HWND window)
+{
+    LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
+    delete[] framebuffer->pixels;
+    framebuffer->pixels = nullptr;
+}
+
+const LvBackend headless_backend{nullptr, nullptr, releaseFramebuffer, nullptr, headlessMonitors,
+                                  headlessOrigin};
+
+}  // namespace
+
+HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
+{
+    std::uint8_t* pixels = blackPixels(width, height);
+    if (pixels == nullptr) {
         return nullptr;
     }
     LvWindowSetup setup;
@@ -59,4 +91,35 @@ bool lvHeadlessTick(HWND window)
         lvSendMessage(window, WM_PAINT, 0, 0);
     }
     return lvIsWindowAlive(window) && !lvQuitPending(nullptr);
+}
+
+void lvHeadlessSetMonitors(const RECT* rects, int count)
+{
+    monitor_count = count < 0 ? 0 : (count > kMaxMonitors ? kMaxMonitors : count);
+    for (int i = 0; i < monitor_count; ++i) {
+        monitor_rects[i] = rects[i];
+    }
+}
+
+bool lvHeadlessResize(HWND window, int width, int height)
+{
+    LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
+    if (!lvIsWindowAlive(window) || framebuffer == nullptr) {
+        return false;
+    }
+    std::uint8_t* pixels = blackPixels(width, height);
+    if (pixels == nullptr) {
+        return false;
+    }
+    delete[] framebuffer->pixels;
+    // Updated in place: the window's device context keeps this structure.
+    *framebuffer = LvFramebuffer{pixels, width, height, width * kBytesPerPixel, kBytesPerPixel};
+    lvSetWindowSize(window, width, height);
+    return true;
+}
+
+void lvHeadlessSetScreenOrigin(int x, int y)
+{
+    origin_x = x;
+    origin_y = y;
 }

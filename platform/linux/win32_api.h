@@ -45,6 +45,8 @@ typedef LvWindow* HWND;
 typedef LvDeviceContext* HDC;
 typedef LvBitmap* HBITMAP;
 typedef LvModule* HINSTANCE;
+struct LvMonitor;
+typedef LvMonitor* HMONITOR;
 
 struct RECT {
     LONG left;
@@ -52,6 +54,21 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+typedef RECT* LPRECT;
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+typedef POINT* LPPOINT;
+
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
 
 // Only the fields the saver reads are meaningful on Linux; the rest keep
 // the Windows names so code reads the same on both platforms.
@@ -98,15 +115,19 @@ struct BITMAPINFO {
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef BOOL (*MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 
 #define LOWORD(l) ((WORD)(((UINT_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((UINT_PTR)(l)) >> 16) & 0xffff))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)(((WORD)(l)) | (((DWORD)(WORD)(h)) << 16)))
 #define MAKEINTRESOURCEA(i) ((LPCSTR)((UINT_PTR)((WORD)(i))))
 #define IS_INTRESOURCE(p) ((((UINT_PTR)(p)) >> 16) == 0)
 
 // Window messages.
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_PAINT 0x000F
@@ -114,6 +135,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_ERASEBKGND 0x0014
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_SYSKEYDOWN 0x0104
@@ -124,6 +146,12 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_LBUTTONDOWN 0x0201
 #define WM_RBUTTONDOWN 0x0204
 #define WM_MBUTTONDOWN 0x0207
+
+// WM_SIZE kinds.
+#define SIZE_RESTORED 0
+
+// Monitors.
+#define MONITORINFOF_PRIMARY 0x00000001u
 
 // Dialog command identifiers.
 #define IDOK 1
@@ -167,6 +195,13 @@ int ReleaseDC(HWND window, HDC dc);
 void PostQuitMessage(int exitCode);
 BOOL GetClientRect(HWND window, RECT* rect);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL ClientToScreen(HWND window, LPPOINT point);
+
+// USER: monitors, in screen coordinates. EnumDisplayMonitors takes no device
+// context on Linux (a non-null one makes it fail); a clip rectangle limits
+// which monitors are listed, as on Windows.
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 
 // USER: dialogs.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,

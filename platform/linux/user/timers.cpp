@@ -2,6 +2,7 @@
 // ticks do not drift.
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -18,6 +19,18 @@ std::int64_t realMonotonicNanoseconds()
 }
 
 std::int64_t (*clock_source)() = realMonotonicNanoseconds;
+
+// LUMIVEX_TICK_MS replaces every timer's period, so that tests on a display
+// can run many ticks in little time; 0 or anything unreadable: unused.
+std::int64_t periodOverrideMilliseconds()
+{
+    static const std::int64_t milliseconds = [] {
+        const char* text = std::getenv("LUMIVEX_TICK_MS");
+        const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+        return value > 0 && value <= 1000 ? static_cast<std::int64_t>(value) : std::int64_t{0};
+    }();
+    return milliseconds;
+}
 
 // Read from a signal handler (see lvTickCount), hence lock-free atomics.
 std::atomic<std::int64_t> ticks_sent{0};
@@ -69,8 +82,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC)
         return 0;
     }
     // A zero period would spin; Windows raises tiny periods too.
-    const std::int64_t period = static_cast<std::int64_t>(milliseconds < 10 ? 10 : milliseconds) *
-                                1'000'000;
+    const std::int64_t fast = periodOverrideMilliseconds();
+    const std::int64_t period =
+        (fast != 0 ? fast : static_cast<std::int64_t>(milliseconds < 10 ? 10 : milliseconds)) * 1'000'000;
     LvTimer* slot = nullptr;
     for (LvTimer& timer : window->timers) {
         if (timer.active && timer.id == id) {

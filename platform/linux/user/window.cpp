@@ -13,6 +13,8 @@ namespace {
 
 bool quit_pending = false;
 int quit_code = 0;
+// The monitors belong to the display of the window made last.
+HWND display_window = nullptr;
 
 void sleepUntil(std::int64_t deadline_ns)
 {
@@ -41,6 +43,7 @@ HWND lvCreateWindow(const LvWindowSetup& setup)
         return nullptr;
     }
     window->setup = setup;
+    display_window = window;
 
     CREATESTRUCTA create{};
     create.cx = setup.width;
@@ -74,6 +77,9 @@ void lvReleaseWindow(HWND window)
         return;
     }
     lvDestroyWindow(window);
+    if (display_window == window) {
+        display_window = nullptr;
+    }
     lvDeleteWindowDC(window->dc);
     window->dc = nullptr;
     if (window->setup.backend != nullptr && window->setup.backend->release != nullptr) {
@@ -171,6 +177,21 @@ LvFramebuffer* lvWindowFramebuffer(HWND window)
 bool lvIsWindowInvalid(HWND window)
 {
     return window != nullptr && window->invalid;
+}
+
+void lvSetWindowSize(HWND window, int width, int height)
+{
+    if (!lvIsWindowAlive(window) || width < 1 || height < 1) {
+        return;
+    }
+    window->setup.width = width;
+    window->setup.height = height;
+    lvSendMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+}
+
+HWND lvDisplayWindow()
+{
+    return lvIsWindowAlive(display_window) ? display_window : nullptr;
 }
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL)

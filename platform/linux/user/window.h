@@ -14,6 +14,9 @@
 //   pointer motion WM_MOUSEMOVE, lParam = lvPointParam(x, y)
 //   expose         InvalidateRect(window, nullptr, FALSE); the loop paints
 //   close box      WM_CLOSE (default processing destroys the window)
+//   new size       lvSetWindowSize (sends WM_SIZE)
+//   moved          WM_MOVE, lParam = lvPointParam(x, y) of the client area on the screen
+//   monitors changed  WM_DISPLAYCHANGE
 // When the loop ends, the program calls lvReleaseWindow.
 //
 // Everything runs on one thread; nothing here is thread-safe.
@@ -48,6 +51,12 @@ struct LvBackend {
     // there (see lvCreateWindowDC). May be null: the framebuffer then covers
     // the whole window.
     void (*place)(HWND window, int x, int y, int width, int height) = nullptr;
+    // Writes up to capacity monitor rectangles in screen coordinates, the
+    // primary first, and returns how many. May be null: the window alone is
+    // then the one monitor.
+    int (*monitors)(HWND window, RECT* rects, int capacity) = nullptr;
+    // Where the window's top-left pixel lies on the screen. May be null: at 0, 0.
+    bool (*screen_origin)(HWND window, int* x, int* y) = nullptr;
 };
 
 struct LvWindowSetup {
@@ -100,6 +109,15 @@ void lvSetPointerOrigin(HWND window, int x, int y);
 // The window's framebuffer description; a back end may update it in place.
 LvFramebuffer* lvWindowFramebuffer(HWND window);
 bool lvIsWindowInvalid(HWND window);
+
+// Records the window's new client size (what GetClientRect reports) and
+// sends WM_SIZE with SIZE_RESTORED and the size packed as on Windows. A size
+// below 1 is ignored (a window cannot be smaller).
+void lvSetWindowSize(HWND window, int width, int height);
+
+// The window the monitor calls ask (EnumDisplayMonitors, GetMonitorInfoA):
+// the live window made last, or null.
+HWND lvDisplayWindow();
 
 // Sends WM_TIMER for every timer of the window whose deadline has passed on
 // lvMonotonicNanoseconds() and schedules its next one; returns how many fired.
