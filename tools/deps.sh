@@ -3,9 +3,9 @@
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
+build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
 run=(xvfb x11-utils)
-test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
+test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps openbox
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
       xscreensaver libxml2-utils dpkg-dev lintian procps)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks

@@ -56,6 +56,17 @@ LvX11EventAction lvX11Translate(const XEvent& event, Window window, Atom delete_
     case MapNotify:
         if (event.xmap.window == window) action.kind = LvX11EventAction::mapped;
         break;
+    case ConfigureNotify:
+        // A window manager's synthetic notice gives root coordinates, the
+        // server's real one the parent's: the caller asks where it is.
+        if (event.xconfigure.window == window) {
+            action.kind = LvX11EventAction::configured;
+            action.x = event.xconfigure.x;
+            action.y = event.xconfigure.y;
+            action.width = event.xconfigure.width;
+            action.height = event.xconfigure.height;
+        }
+        break;
     default:
         break;
     }

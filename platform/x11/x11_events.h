@@ -12,6 +12,7 @@ struct LvX11EventAction {
         expose,     // repaint the area x, y, width, height
         destroyed,  // our window is gone
         mapped,     // our window became visible
+        configured, // our window may have a new size (width, height) or place
     };
     Kind kind = ignore;
     UINT message = 0;

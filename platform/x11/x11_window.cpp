@@ -16,6 +16,7 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/x11_image.h"
+#include "platform/x11/x11_monitors.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ struct X11Window {
     Atom delete_window = 0;
     Cursor blank_cursor = 0;
     int end_status = 0;
+    int screen = 0;
+    // Where the window's top-left pixel was last seen on the screen.
+    int origin_x = 0;
+    int origin_y = 0;
+    // RandR's screen-change event type, or -1.
+    int screen_change_event = -1;
 };
 
 X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
@@ -110,6 +117,48 @@ bool checkErrors(X11Window& state) {
     return false;
 }
 
+int monitors(HWND window, RECT* rects, int capacity) {
+    X11Window* state = stateOf(window);
+    if (!state || state->window_gone) return 0;
+    return lvX11Monitors(state->display, state->screen, rects, capacity);
+}
+
+bool screenOrigin(HWND window, int* x, int* y) {
+    X11Window* state = stateOf(window);
+    if (!state || state->window_gone) return false;
+    *x = state->origin_x;
+    *y = state->origin_y;
+    return true;
+}
+
+// A new size, or a new place on the screen (a window manager's frame
+// moved, an adopted window moved by its owner).
+void followConfigure(HWND window, X11Window& state, const LvX11EventAction& action) {
+    if (action.width > 0 && action.height > 0 && (action.width != state.width || action.height != state.height)) {
+        state.width = action.width;
+        state.height = action.height;
+        lvSetWindowSize(window, action.width, action.height);
+    }
+    int x = 0, y = 0;
+    if (lvIsWindowAlive(window) && lvX11ScreenOrigin(state.display, state.window, &x, &y) &&
+        (x != state.origin_x || y != state.origin_y)) {
+        state.origin_x = x;
+        state.origin_y = y;
+        lvSendMessage(window, WM_MOVE, 0, lvPointParam(x, y));
+    }
+}
+
+// Monitors were added, removed or changed. Our own full-screen window
+// follows the screen's new size; the saver then reads the monitors again.
+void followScreenChange(HWND window, X11Window& state, XEvent& event) {
+    lvX11NoteScreenChange(event);
+    if (state.owns_window && state.mode == LvWindowMode::FullScreen)
+        XMoveResizeWindow(state.display, state.window, 0, 0, static_cast<unsigned>(DisplayWidth(state.display, state.screen)),
+                          static_cast<unsigned>(DisplayHeight(state.display, state.screen)));
+    lvSendMessage(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(state.depth),
+                  MAKELPARAM(DisplayWidth(state.display, state.screen), DisplayHeight(state.display, state.screen)));
+}
+
 void grabInput(X11Window& state) {
     XGrabKeyboard(state.display, state.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     XGrabPointer(state.display, state.window, True, ButtonPressMask | PointerMotionMask, GrabModeAsync,
@@ -128,6 +177,10 @@ void notePointerOrigin(HWND window, const X11Window& state) {
 
 // False when the window is gone.
 bool handleEvent(HWND window, X11Window& state, XEvent& event) {
+    if (event.type == state.screen_change_event) {
+        followScreenChange(window, state, event);
+        return true;
+    }
     KeySym keysym = NoSymbol;
     if (event.type == KeyPress) keysym = XLookupKeysym(&event.xkey, 0);
     LvX11EventAction action = lvX11Translate(event, state.window, state.delete_window, keysym);
@@ -149,6 +202,9 @@ bool handleEvent(HWND window, X11Window& state, XEvent& event) {
             grabInput(state);
             notePointerOrigin(window, state);
         }
+        break;
+    case LvX11EventAction::configured:
+        followConfigure(window, state, action);
         break;
     case LvX11EventAction::ignore:
         break;
@@ -247,7 +303,7 @@ void releaseState(X11Window* state) {
 
 void release(HWND window) { releaseState(stateOf(window)); }
 
-constexpr LvBackend kBackend{present, waitEvents, release, place};
+constexpr LvBackend kBackend{present, waitEvents, release, place, monitors, screenOrigin};
 
 Cursor makeBlankCursor(Display* display, Window window) {
     char empty = 0;
@@ -271,26 +327,31 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     bool full = target.mode == LvWindowMode::FullScreen;
     width = full ? DisplayWidth(display, screen) : target.width;
     height = full ? DisplayHeight(display, screen) : target.height;
+    // A window manager asked for full screen fills one monitor at most, and
+    // not every one honours a request for several: over several monitors
+    // the window takes the whole screen itself, past the window manager.
+    RECT heads[2];
+    bool over_all = full && lvX11Monitors(display, screen, heads, 2) > 1;
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = state.layout.black();
     attributes.border_pixel = state.layout.black();
     attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
+    attributes.override_redirect = over_all ? True : False;
     if (full) attributes.event_mask |= ButtonPressMask | PointerMotionMask;
     state.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, depth, InputOutput, visual,
-                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+                                 CWBackPixel | CWBorderPixel | CWEventMask | CWOverrideRedirect, &attributes);
     state.owns_window = true;
 
     XStoreName(display, state.window, "Lumivex");
     XClassHint class_hint{const_cast<char*>("lumivex"), const_cast<char*>("Lumivex")};
     XSetClassHint(display, state.window, &class_hint);
-    // The picture's bounds are fixed at creation, so the window keeps its size.
+    // Any size will do: the picture follows the window's.
     XSizeHints* size_hints = XAllocSizeHints();
     if (size_hints) {
-        size_hints->flags = PMinSize | PMaxSize;
-        size_hints->min_width = size_hints->max_width = width;
-        size_hints->min_height = size_hints->max_height = height;
+        size_hints->flags = PMinSize;
+        size_hints->min_width = size_hints->min_height = 8;
         XSetWMNormalHints(display, state.window, size_hints);
         XFree(size_hints);
     }
@@ -389,6 +450,9 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     }
 
     state->gc = XCreateGC(display, state->window, 0, nullptr);
+    state->screen = screen;
+    state->screen_change_event = lvX11WatchScreenChanges(display, screen);
+    lvX11ScreenOrigin(display, state->window, &state->origin_x, &state->origin_y);
     state->width = width;
     state->height = height;
     state->visual = visual;

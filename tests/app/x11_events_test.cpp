@@ -91,6 +91,22 @@ TEST(X11Events, CloseBoxExposeDestroyAndMap) {
     EXPECT_EQ(lvX11Translate(map, kOurs, kDelete, NoSymbol).kind, LvX11EventAction::mapped);
 }
 
+TEST(X11Events, ConfigureNotifyOfOurWindowCarriesItsSize) {
+    XEvent configure = event(ConfigureNotify);
+    configure.xconfigure.window = kOurs;
+    configure.xconfigure.x = 5;
+    configure.xconfigure.y = 6;
+    configure.xconfigure.width = 1024;
+    configure.xconfigure.height = 700;
+    LvX11EventAction a = lvX11Translate(configure, kOurs, kDelete, NoSymbol);
+    EXPECT_EQ(a.kind, LvX11EventAction::configured);
+    EXPECT_EQ(a.width, 1024);
+    EXPECT_EQ(a.height, 700);
+    // A child of an adopted window changing is not ours.
+    configure.xconfigure.window = kOurs + 3;
+    EXPECT_EQ(lvX11Translate(configure, kOurs, kDelete, NoSymbol).kind, LvX11EventAction::ignore);
+}
+
 TEST(X11Events, OtherWindowsEventsAreIgnored) {
     EXPECT_EQ(lvX11Translate(button(Button1, 0, 0), kOurs + 1, kDelete, NoSymbol).kind, LvX11EventAction::ignore);
     EXPECT_EQ(lvX11Translate(event(KeyPress, kOurs + 1), kOurs, kDelete, XK_a).kind, LvX11EventAction::ignore);

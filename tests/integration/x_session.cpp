@@ -1,5 +1,6 @@
 #include "tests/integration/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -195,6 +196,10 @@ XSession::XSession(int width, int height, int depth) {
 }
 
 XSession::~XSession() {
+    if (window_manager_ > 0) {
+        kill(window_manager_, SIGTERM);
+        waitpid(window_manager_, nullptr, 0);
+    }
     if (display_) XCloseDisplay(display_);
     if (server_ > 0) {
         kill(server_, SIGTERM);
@@ -270,4 +275,41 @@ void XSession::paintRoot(std::uint32_t colour) {
     XSetWindowBackground(display_, root, colour);
     XClearWindow(display_, root);
     XSync(display_, False);
+}
+
+bool XSession::startWindowManager() {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) {
+        why_ = "openbox is not installed";
+        return false;
+    }
+    window_manager_ = fork();
+    if (window_manager_ == 0) {
+        setenv("DISPLAY", name_.c_str(), 1);
+        // A private configuration folder: no user's settings, no autostart.
+        setenv("HOME", temporaryFolder().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (temporaryFolder() + "/wm-config").c_str(), 1);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &data) == Success &&
+            data) {
+            XFree(data);
+            if (items == 1) return true;
+        }
+        sleepSeconds(0.05);
+    }
+    why_ = "openbox did not start";
+    return false;
 }

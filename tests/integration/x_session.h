@@ -65,8 +65,13 @@ public:
     Window createWindow(int x, int y, int width, int height, std::uint32_t background);
     void paintRoot(std::uint32_t colour);
 
+    // Starts openbox on this display and waits until it manages windows;
+    // false (with why()) when it is not installed or does not start.
+    bool startWindowManager();
+
 private:
     pid_t server_ = -1;
+    pid_t window_manager_ = -1;
     Display* display_ = nullptr;
     std::string name_;
     std::string why_;
