@@ -16,6 +16,13 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_PAINT) {
         RedrawWindow(window, nullptr, nullptr, RDW_ERASENOW | RDW_NOCHILDREN);
     }
+    if (message == WM_DISPLAYCHANGE && fullScreenSaver) {
+        // Monitors came, went or changed: cover all that there are now. The
+        // move reaches the driver as WM_MOVE and WM_SIZE before this message.
+        SetWindowPos(window, HWND_TOPMOST, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                     GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                     GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOACTIVATE);
+    }
     return ScreenSaverProc(window, message, wParam, lParam);
 }
 
