@@ -8,53 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/ppm.h"
+
 namespace {
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readNumber(FILE* file, int& value)
-{
-    int c = std::fgetc(file);
-    while (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '#') {
-        if (c == '#') {
-            while (c != '\n' && c != EOF) {
-                c = std::fgetc(file);
-            }
-        }
-        c = std::fgetc(file);
-    }
-    if (c < '0' || c > '9') {
-        return false;
-    }
-    value = 0;
-    while (c >= '0' && c <= '9') {
-        value = value * 10 + (c - '0');
-        c = std::fgetc(file);
-    }
-    return true;
-}
-
-bool readPpm(const char* path, Shot& shot)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    int maxValue = 0;
-    const bool ok = std::fgetc(file) == 'P' && std::fgetc(file) == '6' &&
-                    readNumber(file, shot.width) && readNumber(file, shot.height) &&
-                    readNumber(file, maxValue) && maxValue == 255;
-    if (ok) {
-        shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
-    }
-    const bool complete = ok && std::fread(shot.rgb.data(), 1, shot.rgb.size(), file) == shot.rgb.size();
-    std::fclose(file);
-    return complete;
-}
 
 struct Content {
     int lit = 0;
@@ -62,7 +18,7 @@ struct Content {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
-Content analyse(const Shot& shot)
+Content analyse(const Ppm& shot)
 {
     Content content;
     for (int y = 0; y < shot.height; ++y) {
@@ -96,7 +52,7 @@ int main(int argc, char** argv)
     bool pass = true;
     std::vector<Content> contents;
     for (int i = 2; i < argc; ++i) {
-        Shot shot;
+        Ppm shot;
         if (!readPpm(argv[i], shot)) {
             std::printf("%s: not a readable binary PPM\n", argv[i]);
             return 1;

@@ -19,8 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and reports it.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and reports it. LUMIVEX_XVFB_SCREEN sets
+# its size; -noreset keeps what a client set up after it leaves.
+Xvfb -displayfd 3 -screen 0 "${LUMIVEX_XVFB_SCREEN:-800x600}x24" -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
