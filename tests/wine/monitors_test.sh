@@ -9,13 +9,14 @@ scr=$1
 source=$2
 check=$3
 work=$(mktemp -d)
+shots=$work
+. "$(dirname "$0")/saver_shots.sh"
 key='HKCU\Software\Wine\X11 Driver'
 cleanup() {
   wine reg delete "$key" /v UseXRandR /f >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The monitors are made by a small X client of the host. Xvfb has a single
 # RandR output, from which Wine would make one monitor: it is told to read
@@ -29,25 +30,23 @@ wine reg add "$key" /v UseXRandR /d N /f >/dev/null 2>&1 || fail "cannot set Use
 wineserver -k
 timeout 20 wineserver -w
 
-shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
-
 # The picture moves 60 pixels a second across and starts on the left
 # monitor: the right one is reached within some seconds.
 wine "$scr" /s &
 saver=$!
-shots=()
+taken=()
 for n in $(seq 1 24); do
   sleep 0.5
   kill -0 $saver 2>/dev/null || fail "the saver ended by itself"
   shoot "$work/$n.ppm"
-  shots+=("$work/$n.ppm")
-  if [ "$n" -ge 4 ] && wine "$check" "$left,$right" "${shots[@]}" >"$work/check.log" 2>&1; then
+  taken+=("$work/$n.ppm")
+  if [ "$n" -ge 4 ] && wine "$check" "$left,$right" "${taken[@]}" >"$work/check.log" 2>&1; then
     break
   fi
 done
 cat "$work/check.log"
-wine "$check" "$left,$right" "${shots[@]}" >/dev/null 2>&1 || fail "the shots do not keep the dots on both monitors"
+wine "$check" "$left,$right" "${taken[@]}" >/dev/null 2>&1 || fail "the shots do not keep the dots on both monitors"
 xdotool key space
-for _ in $(seq 200); do kill -0 $saver 2>/dev/null || break; sleep 0.1; done
-kill -0 $saver 2>/dev/null && fail "a key did not end the saver"
+wait_exit $saver 20
+[ "$status" = 0 ] || fail "after a key press the saver gave status $status"
 echo "the dots stayed on the monitors and reached both"
