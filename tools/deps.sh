@@ -11,8 +11,9 @@ test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-uti
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
-# Wine is wanted for the Windows tests; its absence is reported, not fatal.
-optional=(wine wine64)
+# Wine is wanted for the Windows tests, Emscripten for the web page and
+# chromium for its browser test; their absence is reported, not fatal.
+optional=(wine wine64 emscripten chromium)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;
@@ -44,6 +45,6 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
   if [ ${#optional_missing[@]} -gt 0 ]; then
     echo "Installing: ${optional_missing[*]}"
     $sudo apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
-      echo "Wine could not be installed: the Windows tests will be skipped." >&2
+      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten) or its browser test (chromium) will be skipped." >&2
   fi
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the native, sanitizer and Windows presets
-# with warnings as errors, and runs every test. Exit status 0 only when all pass.
+# Installs what is missing, builds the native, sanitizer, Windows and web
+# presets with warnings as errors, and runs every test. Exit status 0 only
+# when all pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,16 @@ export WINEPREFIX="$PWD/build/windows/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-for preset in native asan windows; do
+# The web page needs Debian's Emscripten; the native tests compare it, in
+# chromium, with the desktop program.
+presets=(native asan windows)
+if command -v emcmake >/dev/null; then
+  presets+=(web)
+else
+  echo "=== web skipped: emscripten is not installed (the browser test skips too) ==="
+fi
+
+for preset in "${presets[@]}"; do
   echo "=== $preset ==="
   # The native build compiles the benchmarks too, so a change cannot break them unseen.
   extra=()

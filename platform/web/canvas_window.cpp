@@ -1,0 +1,150 @@
+// The browser back end: frames go to memory and on to the canvas.
+#include "platform/web/canvas_window.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr int kBytesPerPixel = 3;
+
+// The canvas wants red, green, blue, alpha: one row of the window's width,
+// converted per present, so putImageData gets exactly the changed rectangle.
+struct CanvasData {
+    std::uint8_t* rgba = nullptr;
+};
+
+HWND current_window = nullptr;
+bool loop_running = false;
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, canvasResize, (int width, int height), {
+    const canvas = document.getElementById("lumivex");
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext("2d");
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, width, height);
+});
+
+EM_JS(void, canvasPut, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    const canvas = document.getElementById("lumivex");
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), x, y);
+});
+// clang-format on
+
+namespace {
+
+void present(HWND window, int x, int y, int width, int height)
+{
+    const LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
+    auto* data = static_cast<CanvasData*>(lvBackendData(window));
+    if (width < 1 || height < 1) {
+        return;
+    }
+    std::uint8_t* to = data->rgba;
+    for (int row = y; row < y + height; ++row) {
+        const std::uint8_t* from =
+            framebuffer->pixels + static_cast<std::size_t>(row) * framebuffer->stride + x * kBytesPerPixel;
+        for (int column = 0; column < width; ++column, from += kBytesPerPixel, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = 255;
+        }
+    }
+    canvasPut(data->rgba, x, y, width, height);
+}
+
+void release(HWND window)
+{
+    auto* data = static_cast<CanvasData*>(lvBackendData(window));
+    delete[] lvWindowFramebuffer(window)->pixels;
+    lvWindowFramebuffer(window)->pixels = nullptr;
+    delete[] data->rgba;
+    delete data;
+    if (current_window == window) {
+        current_window = nullptr;
+    }
+}
+
+const LvBackend canvas_backend{present, nullptr, release};
+
+void timerRound(void*)
+{
+    HWND window = current_window;
+    if (window != nullptr && lvIsWindowAlive(window) && !lvQuitPending(nullptr)) {
+        lvFireDueTimers(window);
+        if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
+            lvSendMessage(window, WM_PAINT, 0, 0);
+        }
+    }
+    double delay_ms = 50;
+    if (current_window != nullptr && lvIsWindowAlive(current_window)) {
+        const std::int64_t deadline = lvNextTimerDeadline(current_window);
+        if (deadline != INT64_MAX) {
+            delay_ms = std::max<std::int64_t>(0, deadline - lvMonotonicNanoseconds()) / 1e6;
+        }
+    }
+    emscripten_set_timeout(timerRound, delay_ms, nullptr);
+}
+
+}  // namespace
+
+HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height)
+{
+    if (width < 1 || height < 1 ||
+        width > std::numeric_limits<int>::max() / 4 / height) {
+        std::fprintf(stderr, "lumivex: cannot show a picture of %d x %d pixels\n", width, height);
+        return nullptr;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    auto* framebuffer = new (std::nothrow) std::uint8_t[pixels * kBytesPerPixel]();
+    auto* rgba = new (std::nothrow) std::uint8_t[pixels * 4];
+    auto* data = new (std::nothrow) CanvasData{rgba};
+    if (framebuffer == nullptr || rgba == nullptr || data == nullptr) {
+        delete[] framebuffer;
+        delete[] rgba;
+        delete data;
+        std::fprintf(stderr, "lumivex: out of memory for a %d x %d picture\n", width, height);
+        return nullptr;
+    }
+    canvasResize(width, height);
+    LvWindowSetup setup;
+    setup.proc = proc;
+    setup.width = width;
+    setup.height = height;
+    setup.mode = LvWindowMode::Window;
+    setup.framebuffer =
+        LvFramebuffer{framebuffer, width, height, width * kBytesPerPixel, kBytesPerPixel};
+    setup.backend = &canvas_backend;
+    setup.backend_data = data;
+    HWND window = lvCreateWindow(setup);
+    if (window == nullptr) {
+        delete[] framebuffer;
+        delete[] rgba;
+        delete data;
+    }
+    return window;
+}
+
+void lvCanvasStartTimerLoop()
+{
+    if (!loop_running) {
+        loop_running = true;
+        timerRound(nullptr);
+    }
+}
+
+void lvCanvasSetWindow(HWND window) { current_window = window; }
+
+HWND lvCanvasWindow() { return current_window; }

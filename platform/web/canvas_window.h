@@ -1,0 +1,21 @@
+// The browser back end: a window whose framebuffer is memory of the
+// canvas's size, starting black, and whose changed rectangles are put onto
+// the page's canvas with putImageData.
+#pragma once
+
+#include "platform/linux/user/window.h"
+
+// Creates the window over the canvas with id "lumivex", sized width x height
+// (the canvas is resized to match), and sends WM_CREATE. Returns null after
+// a message on the console when the size is below 1 or memory is short.
+// Release it with lvReleaseWindow.
+HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height);
+
+// Starts the 50 ms timer loop on a fixed grid: each round fires the due
+// timers of the current window (see lvCanvasSetWindow) and paints, then
+// waits with setTimeout until the next deadline. A hidden tab's late rounds
+// neither drift nor come in a burst (lvFireDueTimers keeps the grid).
+void lvCanvasStartTimerLoop();
+// The window the timer loop drives; null stops it driving anything.
+void lvCanvasSetWindow(HWND window);
+HWND lvCanvasWindow();

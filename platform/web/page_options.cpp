@@ -1,0 +1,58 @@
+#include "platform/web/page_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text, T min, T max)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool fail(PageOptions& options, std::string_view name, std::string_view value, const char* expected)
+{
+    options.ok = false;
+    options.error = "invalid " + std::string(name) + "='" + std::string(value) + "' (expected " +
+                    expected + ")";
+    return false;
+}
+
+}  // namespace
+
+PageOptions parsePageOptions(int count, const char* const* words)
+{
+    PageOptions options;
+    for (int i = 0; i < count && options.ok; ++i) {
+        const std::string_view word = words[i];
+        const std::size_t equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
+        if (name == "clock") {
+            options.clock_seconds = wholeNumber<std::int64_t>(value, 0, INT64_MAX);
+            if (!options.clock_seconds) fail(options, name, value, "whole seconds, 0 or more");
+            continue;
+        }
+        if (name == "ticks") {
+            options.ticks = wholeNumber<int>(value, 0, 1000000);
+            if (!options.ticks) fail(options, name, value, "0 to 1000000");
+            continue;
+        }
+        for (PageSetting& setting : options.settings) {
+            if (name == setting.key) {
+                setting.value = wholeNumber<std::int32_t>(value, INT32_MIN, INT32_MAX);
+                if (!setting.value) fail(options, name, value, "a whole number");
+            }
+        }
+    }
+    return options;
+}

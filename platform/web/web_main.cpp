@@ -1,0 +1,128 @@
+// The page's program: reads what the address asks for, keeps the settings
+// as CONTROL.INI text in the browser's local storage, and shows the saver on
+// the canvas until the page goes.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "platform/screensaver.h"
+#include "platform/web/canvas_window.h"
+#include "platform/web/page_options.h"
+#include "saver/clock.h"
+#include "saver/settings.h"
+#include "platform/win32.h"
+
+namespace {
+
+// The profile store keeps its files in this folder of the in-memory file system.
+constexpr const char* kConfigDir = "/lumivex";
+constexpr const char* kSettingsPath = "/lumivex/CONTROL.INI";
+constexpr const char* kSection = "Screen Saver.Lumivex";
+
+}  // namespace
+
+// clang-format off
+EM_JS(char*, storedSettingsText, (), {
+    let text = null;
+    try { text = window.localStorage.getItem("lumivex/CONTROL.INI"); } catch (e) {}
+    return text === null ? 0 : stringToNewUTF8(text);
+});
+
+EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
+EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+
+EM_JS(void, pageReady, (int ticks_run), {
+    document.documentElement.dataset.lumivexTicks = String(ticks_run);
+    document.documentElement.dataset.lumivexReady = "1";
+});
+
+EM_JS(void, followResizes, (), {
+    let pending = false;
+    window.addEventListener("resize", () => {
+        if (pending) return;
+        pending = true;
+        requestAnimationFrame(() => {
+            pending = false;
+            Module._lumivexResize(Math.max(1, Math.floor(window.innerWidth)),
+                                  Math.max(1, Math.floor(window.innerHeight)));
+        });
+    });
+});
+// clang-format on
+
+namespace {
+
+// The stored file as it was, then this visit's settings over it; the visit's
+// settings are never stored (only the setup dialog stores).
+void prepareSettingsFile(const PageOptions& options)
+{
+    setenv("LUMIVEX_CONFIG_DIR", kConfigDir, 1);
+    mkdir(kConfigDir, 0700);
+    if (char* text = storedSettingsText()) {
+        if (FILE* file = std::fopen(kSettingsPath, "w")) {
+            std::fputs(text, file);
+            std::fclose(file);
+        }
+        std::free(text);
+    }
+    for (const PageSetting& setting : options.settings) {
+        if (setting.value) {
+            const std::string value = std::to_string(*setting.value);
+            WritePrivateProfileStringA(kSection, setting.key, value.c_str(), "CONTROL.INI");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lumivexResize(int width, int height)
+{
+    HWND old_window = lvCanvasWindow();
+    if (old_window == nullptr || !lvIsWindowAlive(old_window)) {
+        return;
+    }
+    const LvFramebuffer* framebuffer = lvWindowFramebuffer(old_window);
+    if (framebuffer->width == width && framebuffer->height == height) {
+        return;
+    }
+    // As on the desktop, a new size starts the saver's window afresh.
+    lvReleaseWindow(old_window);
+    lvCanvasSetWindow(lvCanvasCreateWindow(ScreenSaverProc, width, height));
+}
+
+int main(int argc, char** argv)
+{
+    const PageOptions options = parsePageOptions(argc - 1, argv + 1);
+    if (!options.ok) {
+        std::fprintf(stderr, "lumivex: %s\n", options.error.c_str());
+        return 2;
+    }
+    if (options.clock_seconds) {
+        setCalendarOverride(*options.clock_seconds);
+    }
+    prepareSettingsFile(options);
+
+    HWND window = lvCanvasCreateWindow(ScreenSaverProc, pageWidth(), pageHeight());
+    if (window == nullptr) {
+        return 1;
+    }
+    lvCanvasSetWindow(window);
+    if (options.ticks) {
+        // A still picture after exactly this many ticks, for comparing with
+        // the desktop's headless render.
+        int ran = 0;
+        while (ran < *options.ticks && lvHeadlessTick(window)) {
+            ++ran;
+        }
+        pageReady(ran);
+        return 0;
+    }
+    followResizes();
+    lvCanvasStartTimerLoop();
+    pageReady(0);
+    return 0;
+}

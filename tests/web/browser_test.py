@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""The page in a real browser: Debian's chromium, headless, driven over the
+DevTools protocol on a pipe. Compares the canvas after N ticks with the
+desktop program's headless render of the same size, settings and clock.
+
+Usage: browser_test.py LUMIVEX_BINARY PAGE_HTML WORK_DIR
+Exit status: 0 pass, 1 fail, 77 skipped (no browser, or no page built).
+"""
+import base64
+import fcntl
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+BROWSER_FLAGS = [
+    "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--remote-debugging-pipe", "about:blank",
+]
+
+READBACK_ADVICE = "Canvas2D: Multiple readback operations using getImageData"
+
+# size, settings, clock, ticks: the default settings, and short waits and
+# transitions with a small picture so that several figures flow into others.
+RENDER_CASES = [
+    ((320, 240), {}, 1000, 40),
+    ((500, 300), {"DelayMin": "20", "DelayMax": "40", "MorphDelay": "5", "MorphSteps": "10",
+                  "MaxSize": "90"}, 1234567, 300),
+]
+
+
+class Browser:
+    """One chromium with one page, spoken to through fds 3 and 4."""
+
+    def __init__(self, executable, profile_dir):
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+
+        def child_fds():
+            # Out of the way first, so that neither lands on the other's place.
+            reading = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10)
+            writing = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(reading, 3)
+            os.dup2(writing, 4)
+
+        self.process = subprocess.Popen(
+            [executable, *BROWSER_FLAGS, "--user-data-dir=" + profile_dir],
+            pass_fds=(3, 4, to_browser_r, from_browser_w), preexec_fn=child_fds,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.events = []
+        self.session = None
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget",
+                                 {"targetId": page["targetId"], "flatten": True})["sessionId"]
+        for domain in ("Runtime", "Log", "Page"):
+            self.call(domain + ".enable")
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.buffer:
+            if time.monotonic() > deadline:
+                raise TimeoutError("the browser did not answer")
+            chunk = os.read(self.from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("the browser closed its pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, timeout=30):
+        self.next_id += 1
+        request = {"id": self.next_id, "method": method, "params": params or {}}
+        if self.session:
+            request["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(request).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            message = self._read_message(deadline)
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message["result"]
+            self.events.append(message)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def set_size(self, width, height):
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def open(self, url, timeout=30):
+        self.events.clear()
+        self.call("Page.navigate", {"url": url})
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            # The old document may still answer until the new one is in place.
+            ready = self.evaluate(f"location.href === {json.dumps(url)} && document.documentElement "
+                                  "&& document.documentElement.dataset.lumivexReady || ''")
+            if ready == "1":
+                return True
+            if self.console_errors():
+                return False
+            time.sleep(0.05)
+        return False
+
+    def console_errors(self):
+        """Every error and warning the page reported since it was opened,
+        apart from the browser's advice about this script's own readbacks."""
+        errors = []
+        for event in self.events:
+            method, params = event.get("method"), event.get("params", {})
+            if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning", "assert"):
+                errors.append(" ".join(str(a.get("value", a.get("description"))) for a in params["args"]))
+            elif method == "Runtime.exceptionThrown":
+                errors.append(params["exceptionDetails"].get("exception", {}).get("description")
+                              or params["exceptionDetails"].get("text"))
+            elif method == "Log.entryAdded" and params["entry"]["level"] in ("error", "warning"):
+                errors.append(params["entry"]["text"])
+        return [e for e in errors if not (e or "").startswith(READBACK_ADVICE)]
+
+    def canvas_rgb(self):
+        size = self.evaluate("[document.getElementById('lumivex').width, "
+                             "document.getElementById('lumivex').height]")
+        data = self.evaluate("""(() => {
+            const canvas = document.getElementById('lumivex');
+            const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const rgb = new Uint8Array(rgba.length / 4 * 3);
+            for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+                rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
+            }
+            let text = '';
+            for (let i = 0; i < rgb.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+            return btoa(text);
+        })()""")
+        return tuple(size), base64.b64decode(data)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=5)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def native_render(lumivex, work, size, settings, clock, ticks):
+    """The desktop program's picture as raw red, green, blue bytes."""
+    config = tempfile.mkdtemp(dir=work)
+    if settings:
+        with open(os.path.join(config, "CONTROL.INI"), "w") as file:
+            file.write("[Screen Saver.Lumivex]\n")
+            file.writelines(f"{key}={value}\n" for key, value in settings.items())
+    png = os.path.join(work, "native.png")
+    env = dict(os.environ, LUMIVEX_CONFIG_DIR=config)
+    subprocess.run([lumivex, "--render", png, "--size", f"{size[0]}x{size[1]}", "--ticks", str(ticks),
+                    "--clock", str(clock)], check=True, env=env)
+    return subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
+                          capture_output=True).stdout
+
+
+def compare(expected, actual, width):
+    """Every differing pixel as (x, y, expected, actual)."""
+    differences = []
+    for i in range(0, min(len(expected), len(actual)), 3):
+        if expected[i:i + 3] != actual[i:i + 3]:
+            pixel = i // 3
+            differences.append((pixel % width, pixel // width, tuple(expected[i:i + 3]),
+                                tuple(actual[i:i + 3])))
+    return differences
+
+
+def main():
+    lumivex, page, work = sys.argv[1:4]
+    browser_path = shutil.which("chromium")
+    if browser_path is None:
+        print("browser test skipped: chromium is not installed (tools/deps.sh test installs it)")
+        return SKIP
+    if not os.path.exists(page):
+        print(f"browser test skipped: no page at {page} (the web preset builds it; it needs emscripten)")
+        return SKIP
+    if shutil.which("convert") is None:
+        print("browser test skipped: ImageMagick's convert is not installed")
+        return SKIP
+    os.makedirs(work, exist_ok=True)
+    page_url = "file://" + os.path.abspath(page)
+    failures = []
+    profile = tempfile.mkdtemp(dir=work, prefix="profile-")
+    browser = Browser(browser_path, profile)
+    try:
+        for size, settings, clock, ticks in RENDER_CASES:
+            name = f"{size[0]}x{size[1]} clock={clock} ticks={ticks} {settings or 'defaults'}"
+            browser.set_size(*size)
+            query = "&".join([f"clock={clock}", f"ticks={ticks}"] +
+                             [f"{key}={value}" for key, value in settings.items()])
+            if not browser.open(page_url + "?" + query):
+                failures.append(f"{name}: the page did not get ready")
+                continue
+            errors = browser.console_errors()
+            if errors:
+                failures.append(f"{name}: console errors: {errors}")
+            ran = browser.evaluate("document.documentElement.dataset.lumivexTicks")
+            if ran != str(ticks):
+                failures.append(f"{name}: the page ran {ran} ticks, not {ticks}")
+            canvas_size, actual = browser.canvas_rgb()
+            if canvas_size != size:
+                failures.append(f"{name}: the canvas is {canvas_size}, not {size}")
+                continue
+            expected = native_render(lumivex, work, size, settings, clock, ticks)
+            lit = sum(1 for i in range(0, len(expected), 3) if expected[i:i + 3] != b"\0\0\0")
+            differences = compare(expected, actual, size[0])
+            print(f"{name}: {lit} lit pixels in the desktop render, {len(differences)} differ")
+            if lit == 0:
+                failures.append(f"{name}: the desktop render is all black")
+            for x, y, want, got in differences[:20]:
+                print(f"  ({x}, {y}): desktop {want}, browser {got}")
+            if differences:
+                failures.append(f"{name}: {len(differences)} pixels differ from the desktop render")
+
+        # The plain page: no errors, the saver moves, and the canvas follows the page's size.
+        browser.set_size(400, 300)
+        if not browser.open(page_url + "?clock=77"):
+            failures.append("plain page: did not get ready")
+        else:
+            time.sleep(1.0)
+            size_before, first = browser.canvas_rgb()
+            time.sleep(0.5)
+            _, second = browser.canvas_rgb()
+            if size_before != (400, 300):
+                failures.append(f"plain page: canvas {size_before}, not (400, 300)")
+            if first == second:
+                failures.append("plain page: the picture did not move in half a second")
+            browser.screenshot(os.path.join(work, "screenshot.png"))
+            browser.set_size(640, 360)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and browser.canvas_rgb()[0] != (640, 360):
+                time.sleep(0.1)
+            if browser.canvas_rgb()[0] != (640, 360):
+                failures.append(f"plain page: after a resize the canvas is {browser.canvas_rgb()[0]}")
+            errors = browser.console_errors()
+            if errors:
+                failures.append(f"plain page: console errors: {errors}")
+
+        # A bad parameter is reported on the console and nothing is shown.
+        if browser.open(page_url + "?clock=soon", timeout=5):
+            failures.append("clock=soon: the page started")
+        if not any("invalid clock='soon'" in (e or "") for e in browser.console_errors()):
+            failures.append(f"clock=soon: no message on the console: {browser.console_errors()}")
+    finally:
+        browser.close()
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
