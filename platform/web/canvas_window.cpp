@@ -100,7 +100,7 @@ void timerRound(void*)
 
 }  // namespace
 
-HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height)
+HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode)
 {
     if (width < 1 || height < 1 ||
         width > std::numeric_limits<int>::max() / 4 / height) {
@@ -123,7 +123,7 @@ HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height)
     setup.proc = proc;
     setup.width = width;
     setup.height = height;
-    setup.mode = LvWindowMode::Window;
+    setup.mode = mode;
     setup.framebuffer =
         LvFramebuffer{framebuffer, width, height, width * kBytesPerPixel, kBytesPerPixel};
     setup.backend = &canvas_backend;
@@ -148,3 +148,23 @@ void lvCanvasStartTimerLoop()
 void lvCanvasSetWindow(HWND window) { current_window = window; }
 
 HWND lvCanvasWindow() { return current_window; }
+
+bool lvCanvasInput(LvCanvasInput kind, int x, int y)
+{
+    HWND window = current_window;
+    if (window == nullptr || !lvIsWindowAlive(window)) {
+        return false;
+    }
+    switch (kind) {
+    case LvCanvasInput::Key:
+        lvSendMessage(window, WM_KEYDOWN, 0, 0);
+        break;
+    case LvCanvasInput::Button:
+        lvSendMessage(window, WM_LBUTTONDOWN, 0, lvPointParam(x, y));
+        break;
+    case LvCanvasInput::Motion:
+        lvSendMessage(window, WM_MOUSEMOVE, 0, lvPointParam(x, y));
+        break;
+    }
+    return lvIsWindowAlive(window);
+}

@@ -6,10 +6,11 @@
 #include "platform/linux/user/window.h"
 
 // Creates the window over the canvas with id "lumivex", sized width x height
-// (the canvas is resized to match), and sends WM_CREATE. Returns null after
+// (the canvas is resized to match), and sends WM_CREATE. In FullScreen mode
+// input ends it as on the desktop (see lvCanvasInput). Returns null after
 // a message on the console when the size is below 1 or memory is short.
 // Release it with lvReleaseWindow.
-HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height);
+HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode);
 
 // Starts the 50 ms timer loop on a fixed grid: each round fires the due
 // timers of the current window (see lvCanvasSetWindow) and paints, then
@@ -19,3 +20,9 @@ void lvCanvasStartTimerLoop();
 // The window the timer loop drives; null stops it driving anything.
 void lvCanvasSetWindow(HWND window);
 HWND lvCanvasWindow();
+
+// The page's input, for a saver window: kind 0 a key, 1 a button (or a turn
+// of the wheel), 2 a pointer motion to x, y. Returns whether the window is
+// still alive afterwards.
+enum class LvCanvasInput { Key = 0, Button = 1, Motion = 2 };
+bool lvCanvasInput(LvCanvasInput kind, int x, int y);

@@ -7,10 +7,6 @@
 
 #include "platform/linux/win32_api.h"
 
-namespace {
-
-}  // namespace
-
 // clang-format off
 EM_JS(void, showMessageDialog, (const char* text, const char* caption), {
     const dialog = document.createElement("dialog");
@@ -30,10 +26,6 @@ EM_JS(void, showMessageDialog, (const char* text, const char* caption), {
     dialog.showModal();
 });
 // clang-format on
-
-namespace {
-
-}  // namespace
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT)
 {

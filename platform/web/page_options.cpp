@@ -42,6 +42,10 @@ PageOptions parsePageOptions(int count, const char* const* words)
             if (!options.clock_seconds) fail(options, name, value, "whole seconds, 0 or more");
             continue;
         }
+        if (name == "saver") {
+            options.saver = true;
+            continue;
+        }
         if (name == "ticks") {
             options.ticks = wholeNumber<int>(value, 0, 1000000);
             if (!options.ticks) fail(options, name, value, "0 to 1000000");

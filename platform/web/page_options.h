@@ -1,5 +1,5 @@
 // What the page's address asks for: the five settings for this visit, the
-// seed's calendar time, and for tests a number of ticks to run at once.
+// seed's calendar time, whether to run as the screen saver, and for tests a number of ticks to run at once.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct PageOptions {
                             {"MorphSteps", {}}, {"MaxSize", {}}};
     std::optional<std::int64_t> clock_seconds;
     std::optional<int> ticks;
+    bool saver = false;  // full screen, awake, ended by input
     bool ok = true;
     std::string error;  // when !ok: which parameter and why
 };

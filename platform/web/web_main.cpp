@@ -40,6 +40,39 @@ EM_JS(void, pageReady, (int ticks_run), {
     document.documentElement.dataset.lumivexReady = "1";
 });
 
+// Full screen and the screen kept on where the browser allows them (full
+// screen wants a user's gesture, which a freshly opened page has not had: it
+// then stays in its tab or the kiosk window that shows it, and the browser is
+// not asked, since it would report the refusal as an error); the cursor hidden; every key, button, wheel turn and motion handed
+// to the saver, which ends on them as on the desktop.
+EM_JS(void, startSaverMode, (), {
+    const root = document.documentElement;
+    root.style.cursor = "none";
+    let wakeLock = null;
+    const activated = navigator.userActivation ? navigator.userActivation.isActive : true;
+    if (root.requestFullscreen && activated) root.requestFullscreen().catch(() => {});
+    if (navigator.wakeLock) navigator.wakeLock.request("screen").then(lock => { wakeLock = lock; }, () => {});
+    const events = [["keydown", 0], ["mousedown", 1], ["wheel", 1], ["touchstart", 1], ["mousemove", 2]];
+    const end = () => {
+        for (const pair of events) window.removeEventListener(pair[0], handlers[pair[0]], true);
+        root.style.cursor = "";
+        const canvas = document.getElementById("lumivex");
+        canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+        if (wakeLock) wakeLock.release().catch(() => {});
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        root.dataset.lumivexEnded = "1";
+    };
+    const handlers = {};
+    for (const [type, kind] of events) {
+        handlers[type] = event => {
+            const x = event.clientX === undefined ? 0 : Math.floor(event.clientX);
+            const y = event.clientY === undefined ? 0 : Math.floor(event.clientY);
+            if (!Module._lumivexInput(kind, x, y)) end();
+        };
+        window.addEventListener(type, handlers[type], true);
+    }
+});
+
 EM_JS(void, followResizes, (), {
     let pending = false;
     window.addEventListener("resize", () => {
@@ -79,6 +112,11 @@ void prepareSettingsFile(const PageOptions& options)
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE int lumivexInput(int kind, int x, int y)
+{
+    return lvCanvasInput(static_cast<LvCanvasInput>(kind), x, y) ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void lumivexResize(int width, int height)
 {
     HWND old_window = lvCanvasWindow();
@@ -89,9 +127,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lumivexResize(int width, int height)
     if (framebuffer->width == width && framebuffer->height == height) {
         return;
     }
-    // As on the desktop, a new size starts the saver's window afresh.
+    // A new size starts the saver's window afresh, in the same mode.
+    const LvWindowMode mode = lvWindowMode(old_window);
     lvReleaseWindow(old_window);
-    lvCanvasSetWindow(lvCanvasCreateWindow(ScreenSaverProc, width, height));
+    lvCanvasSetWindow(lvCanvasCreateWindow(ScreenSaverProc, width, height, mode));
 }
 
 int main(int argc, char** argv)
@@ -106,7 +145,8 @@ int main(int argc, char** argv)
     }
     prepareSettingsFile(options);
 
-    HWND window = lvCanvasCreateWindow(ScreenSaverProc, pageWidth(), pageHeight());
+    const LvWindowMode mode = options.saver ? LvWindowMode::FullScreen : LvWindowMode::Window;
+    HWND window = lvCanvasCreateWindow(ScreenSaverProc, pageWidth(), pageHeight(), mode);
     if (window == nullptr) {
         return 1;
     }
@@ -122,6 +162,9 @@ int main(int argc, char** argv)
         return 0;
     }
     followResizes();
+    if (options.saver) {
+        startSaverMode();
+    }
     lvCanvasStartTimerLoop();
     pageReady(0);
     return 0;

@@ -30,7 +30,7 @@ READBACK_ADVICE = "Canvas2D: Multiple readback operations using getImageData"
 RENDER_CASES = [
     ((320, 240), {}, 1000, 40),
     ((500, 300), {"DelayMin": "20", "DelayMax": "40", "MorphDelay": "5", "MorphSteps": "10",
-                  "MaxSize": "90"}, 1234567, 300),
+                  "MaxSize": "60"}, 1234567, 300),
 ]
 
 
@@ -237,6 +237,8 @@ def main():
                 print(f"  ({x}, {y}): desktop {want}, browser {got}")
             if differences:
                 failures.append(f"{name}: {len(differences)} pixels differ from the desktop render")
+            if settings and native_render(lumivex, work, size, {}, clock, ticks) == actual:
+                failures.append(f"{name}: the page ignored its settings (it shows the defaults' picture)")
 
         # The plain page: no errors, the saver moves, and the canvas follows the page's size.
         browser.set_size(400, 300)
@@ -261,6 +263,33 @@ def main():
             errors = browser.console_errors()
             if errors:
                 failures.append(f"plain page: console errors: {errors}")
+
+        # ?saver: the cursor hidden; a pointer resting within a few pixels
+        # keeps it, a key ends it.
+        for name, events in [
+            ("a key", [("Input.dispatchKeyEvent", {"type": "keyDown", "key": "a", "code": "KeyA"})]),
+            ("a click", [("Input.dispatchMouseEvent",
+                          {"type": "mousePressed", "x": 10, "y": 10, "button": "left", "clickCount": 1})]),
+            ("a motion", [("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 100, "y": 100}),
+                          ("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 102, "y": 103}),
+                          ("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 150, "y": 100})]),
+        ]:
+            if not browser.open(page_url + "?saver&clock=5"):
+                failures.append(f"saver, {name}: did not get ready")
+                continue
+            ended = "document.documentElement.dataset.lumivexEnded || ''"
+            if browser.evaluate("document.documentElement.style.cursor") != "none":
+                failures.append(f"saver, {name}: the cursor is not hidden")
+            for method, params in events[:-1]:
+                browser.call(method, params)
+            if browser.evaluate(ended) == "1":
+                failures.append(f"saver, {name}: ended before the input that should end it")
+            browser.call(*events[-1])
+            if browser.evaluate(ended) != "1":
+                failures.append(f"saver, {name}: did not end")
+            errors = browser.console_errors()
+            if errors:
+                failures.append(f"saver, {name}: console errors: {errors}")
 
         # A bad parameter is reported on the console and nothing is shown.
         if browser.open(page_url + "?clock=soon", timeout=5):
