@@ -35,8 +35,9 @@ EM_JS(char*, storedSettingsText, (), {
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
 EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
 
-EM_JS(void, pageReady, (int ticks_run), {
+EM_JS(void, pageReady, (int ticks_run, double milliseconds), {
     document.documentElement.dataset.lumivexTicks = String(ticks_run);
+    document.documentElement.dataset.lumivexTicksMilliseconds = String(milliseconds);
     document.documentElement.dataset.lumivexReady = "1";
 });
 
@@ -154,11 +155,13 @@ int main(int argc, char** argv)
     if (options.ticks) {
         // A still picture after exactly this many ticks, for comparing with
         // the desktop's headless render.
+        // Their time is kept for bench/web_paint.py.
         int ran = 0;
+        const double start = emscripten_get_now();
         while (ran < *options.ticks && lvHeadlessTick(window)) {
             ++ran;
         }
-        pageReady(ran);
+        pageReady(ran, emscripten_get_now() - start);
         return 0;
     }
     followResizes();
@@ -166,6 +169,6 @@ int main(int argc, char** argv)
         startSaverMode();
     }
     lvCanvasStartTimerLoop();
-    pageReady(0);
+    pageReady(0, 0);
     return 0;
 }
