@@ -42,6 +42,10 @@ PageOptions parsePageOptions(int count, const char* const* words)
             if (!options.clock_seconds) fail(options, name, value, "whole seconds, 0 or more");
             continue;
         }
+        if (name == "configure") {
+            options.configure = true;
+            continue;
+        }
         if (name == "saver") {
             options.saver = true;
             continue;

@@ -1,5 +1,6 @@
 // What the page's address asks for: the five settings for this visit, the
-// seed's calendar time, whether to run as the screen saver, and for tests a number of ticks to run at once.
+// seed's calendar time, whether to run as the screen saver or
+// show the setup dialog, and for tests a number of ticks to run at once.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ struct PageOptions {
                             {"MorphSteps", {}}, {"MaxSize", {}}};
     std::optional<std::int64_t> clock_seconds;
     std::optional<int> ticks;
-    bool saver = false;  // full screen, awake, ended by input
+    bool saver = false;      // full screen, awake, ended by input
+    bool configure = false;  // the setup dialog instead of the saver
     bool ok = true;
     std::string error;  // when !ok: which parameter and why
 };

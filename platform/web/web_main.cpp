@@ -2,36 +2,26 @@
 // as CONTROL.INI text in the browser's local storage, and shows the saver on
 // the canvas until the page goes.
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"
 #include "platform/web/page_options.h"
-#include "saver/clock.h"
-#include "saver/settings.h"
+#include "platform/web/settings_store.h"
 #include "platform/win32.h"
+#include "saver/clock.h"
+#include "saver/dialogs.h"
 
 namespace {
 
-// The profile store keeps its files in this folder of the in-memory file system.
-constexpr const char* kConfigDir = "/lumivex";
-constexpr const char* kSettingsPath = "/lumivex/CONTROL.INI";
 constexpr const char* kSection = "Screen Saver.Lumivex";
 
 }  // namespace
 
 // clang-format off
-EM_JS(char*, storedSettingsText, (), {
-    let text = null;
-    try { text = window.localStorage.getItem("lumivex/CONTROL.INI"); } catch (e) {}
-    return text === null ? 0 : stringToNewUTF8(text);
-});
-
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
 EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
 
@@ -94,15 +84,7 @@ namespace {
 // settings are never stored (only the setup dialog stores).
 void prepareSettingsFile(const PageOptions& options)
 {
-    setenv("LUMIVEX_CONFIG_DIR", kConfigDir, 1);
-    mkdir(kConfigDir, 0700);
-    if (char* text = storedSettingsText()) {
-        if (FILE* file = std::fopen(kSettingsPath, "w")) {
-            std::fputs(text, file);
-            std::fclose(file);
-        }
-        std::free(text);
-    }
+    lvWebLoadStoredSettings();
     for (const PageSetting& setting : options.settings) {
         if (setting.value) {
             const std::string value = std::to_string(*setting.value);
@@ -143,6 +125,15 @@ int main(int argc, char** argv)
     }
     if (options.clock_seconds) {
         setCalendarOverride(*options.clock_seconds);
+    }
+    if (options.configure) {
+        // The stored settings only: OK stores what the dialog shows.
+        lvWebLoadStoredSettings();
+        RegisterDialogClasses(nullptr);
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
+                        configureDialogThunk, 0);
+        pageReady(0, 0);
+        return 0;
     }
     prepareSettingsFile(options);
 

@@ -291,6 +291,72 @@ def main():
             if errors:
                 failures.append(f"saver, {name}: console errors: {errors}")
 
+        # ?configure: the setup dialog refuses and accepts as on the desktop;
+        # OK stores the six keys, which the next visit reads back.
+        setup = "dialog.lumivex-dialog[data-template='2003']"
+        fields = {"1004": "MorphSteps", "1005": None, "1001": "DelayMin", "1002": "DelayMax",
+                  "1006": "MaxSize"}
+
+        def fill(values):
+            for item_id, value in values.items():
+                browser.evaluate(f"document.querySelector(\"{setup} [data-id='{item_id}']\").value = "
+                                 f"{json.dumps(value)}")
+
+        def press(item_id):
+            browser.evaluate(f"document.querySelector(\"{setup} [data-id='{item_id}']\").click()")
+
+        def shown():
+            return browser.evaluate(f"Array.from(document.querySelectorAll(\"{setup} input\"))"
+                                    ".map(e => e.dataset.id + '=' + e.value).join(' ')")
+
+        stored = "localStorage.getItem('lumivex/CONTROL.INI')"
+        if not browser.open(page_url + "?configure"):
+            failures.append("configure: did not get ready")
+        else:
+            browser.evaluate("localStorage.clear()")
+            good = {"1004": "12", "1005": "40", "1001": "70", "1002": "90", "1006": "150"}
+            for name, change in [("no least frames", {"1004": "0"}),
+                                 ("greatest frames not above least", {"1005": "12"}),
+                                 ("no least delay", {"1001": "0"}),
+                                 ("greatest delay below least", {"1002": "69"}),
+                                 ("picture below 50", {"1006": "49"}),
+                                 ("not a number", {"1001": "soon"})]:
+                fill({**good, **change})
+                press("1")
+                message = browser.evaluate("Array.from(document.querySelectorAll('dialog.lumivex-message'))"
+                                           ".map(d => d.textContent).join('|')")
+                if message != "ErrorIllegal parameters!OK":
+                    failures.append(f"configure, {name}: message {message!r}")
+                if browser.evaluate(f"!!document.querySelector(\"{setup}\")") is not True:
+                    failures.append(f"configure, {name}: the dialog closed")
+                if browser.evaluate(stored) is not None:
+                    failures.append(f"configure, {name}: settings were stored")
+                browser.evaluate("document.querySelectorAll('dialog.lumivex-message button')"
+                                 ".forEach(b => b.click())")
+            fill(good)
+            press("1")
+            if browser.evaluate(f"!!document.querySelector('dialog.lumivex-dialog')") is not False:
+                failures.append("configure: OK with good values left the dialog open")
+            text = browser.evaluate(stored) or ""
+            keys = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+            want = {"DelayMin": "70", "DelayMax": "90", "DelayCount": "100", "MorphDelay": "28",
+                    "MorphSteps": "12", "MaxSize": "150"}
+            if "[Screen Saver.Lumivex]" not in text or keys != want:
+                failures.append(f"configure: stored {text!r}, wanted the keys {want}")
+            browser.open(page_url + "?configure&again")
+            if shown() != "1004=12 1005=40 1001=70 1002=90 1006=150":
+                failures.append(f"configure: a new visit shows {shown()}")
+            press("2")  # Cancel
+            errors = browser.console_errors()
+            if errors:
+                failures.append(f"configure: console errors: {errors}")
+            # The saver reads what was stored.
+            browser.set_size(300, 300)
+            browser.open(page_url + "?clock=99&ticks=200")
+            if browser.canvas_rgb()[1] != native_render(lumivex, work, (300, 300), want, 99, 200):
+                failures.append("configure: the saver's picture is not the desktop's with the stored settings")
+            browser.evaluate("localStorage.clear()")
+
         # A bad parameter is reported on the console and nothing is shown.
         if browser.open(page_url + "?clock=soon", timeout=5):
             failures.append("clock=soon: the page started")

@@ -22,6 +22,9 @@ TEST(PageOptions, ReadsTheSettingsTheClockAndTheTicks)
     EXPECT_EQ(options.settings[0].value, 20);
     EXPECT_FALSE(options.settings[1].value.has_value());
     EXPECT_EQ(options.settings[4].value, -5);
+    EXPECT_TRUE(options.saver);
+    EXPECT_FALSE(options.configure);
+    EXPECT_TRUE(parse({"configure"}).configure);
 }
 
 TEST(PageOptions, RefusesValuesThatAreNoWholeNumberInRange)
