@@ -333,6 +333,11 @@ def main():
                     failures.append(f"configure, {name}: settings were stored")
                 browser.evaluate("document.querySelectorAll('dialog.lumivex-message button')"
                                  ".forEach(b => b.click())")
+                # The browser closes a dialog in a task of its own.
+                deadline = time.monotonic() + 5
+                while (time.monotonic() < deadline and
+                       browser.evaluate("document.querySelectorAll('dialog.lumivex-message').length")):
+                    time.sleep(0.02)
             fill(good)
             press("1")
             if browser.evaluate(f"!!document.querySelector('dialog.lumivex-dialog')") is not False:
