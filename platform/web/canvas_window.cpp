@@ -137,6 +137,33 @@ HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode
     return window;
 }
 
+bool lvCanvasResize(HWND window, int width, int height)
+{
+    LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
+    if (!lvIsWindowAlive(window) || framebuffer == nullptr || width < 1 || height < 1 ||
+        width > std::numeric_limits<int>::max() / 4 / height) {
+        return false;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    auto* black = new (std::nothrow) std::uint8_t[pixels * kBytesPerPixel]();
+    auto* rgba = new (std::nothrow) std::uint8_t[pixels * 4];
+    if (black == nullptr || rgba == nullptr) {
+        delete[] black;
+        delete[] rgba;
+        std::fprintf(stderr, "lumivex: out of memory for a %d x %d picture\n", width, height);
+        return false;
+    }
+    auto* data = static_cast<CanvasData*>(lvBackendData(window));
+    delete[] data->rgba;
+    data->rgba = rgba;
+    delete[] framebuffer->pixels;
+    // Updated in place: the window's device context keeps this structure.
+    *framebuffer = LvFramebuffer{black, width, height, width * kBytesPerPixel, kBytesPerPixel};
+    canvasResize(width, height);
+    lvSetWindowSize(window, width, height);
+    return true;
+}
+
 void lvCanvasStartTimerLoop()
 {
     if (!loop_running) {

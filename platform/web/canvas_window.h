@@ -12,6 +12,11 @@
 // Release it with lvReleaseWindow.
 HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode);
 
+// Gives the window a new, black framebuffer and canvas of the new size and
+// sends WM_SIZE, as a desktop window gets when resized. Returns false (the
+// window unchanged) when the size is below 1 or memory is short.
+bool lvCanvasResize(HWND window, int width, int height);
+
 // Starts the 50 ms timer loop on a fixed grid: each round fires the due
 // timers of the current window (see lvCanvasSetWindow) and paints, then
 // waits with setTimeout until the next deadline. A hidden tab's late rounds

@@ -102,18 +102,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lumivexInput(int kind, int x, int y)
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lumivexResize(int width, int height)
 {
-    HWND old_window = lvCanvasWindow();
-    if (old_window == nullptr || !lvIsWindowAlive(old_window)) {
+    HWND window = lvCanvasWindow();
+    if (window == nullptr || !lvIsWindowAlive(window)) {
         return;
     }
-    const LvFramebuffer* framebuffer = lvWindowFramebuffer(old_window);
+    const LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
     if (framebuffer->width == width && framebuffer->height == height) {
         return;
     }
-    // A new size starts the saver's window afresh, in the same mode.
-    const LvWindowMode mode = lvWindowMode(old_window);
-    lvReleaseWindow(old_window);
-    lvCanvasSetWindow(lvCanvasCreateWindow(ScreenSaverProc, width, height, mode));
+    // As a desktop window: a new size arrives as WM_SIZE and the saver goes on.
+    lvCanvasResize(window, width, height);
 }
 
 int main(int argc, char** argv)

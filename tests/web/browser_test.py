@@ -260,6 +260,9 @@ def main():
                 time.sleep(0.1)
             if browser.canvas_rgb()[0] != (640, 360):
                 failures.append(f"plain page: after a resize the canvas is {browser.canvas_rgb()[0]}")
+            time.sleep(0.5)
+            if not any(browser.canvas_rgb()[1]):
+                failures.append("plain page: nothing is shown after a resize")
             errors = browser.console_errors()
             if errors:
                 failures.append(f"plain page: console errors: {errors}")
