@@ -1,8 +1,11 @@
 #include "platform/linux/profile/ini_document.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 char lowerAscii(char c)
 {
@@ -12,20 +15,6 @@ char lowerAscii(char c)
 bool isBlankChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool isComment(std::string_view trimmed)
-{
-    return !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
-}
-
-std::string_view unquote(std::string_view value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
 }
 
 }  // namespace
@@ -54,162 +43,240 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string_view unquoteIniValue(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool IniDocument::isStorableName(std::string_view name)
+{
+    return !name.empty() && !isBlankChar(name.front()) && !isBlankChar(name.back()) &&
+           name.front() != ';' && name.front() != '#' &&
+           name.find_first_of(std::string_view("\r\n=[]\0", 6)) == npos;
+}
+
+bool IniDocument::isStorableValue(std::string_view value)
+{
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == npos;
+}
+
 void IniDocument::parse(std::string_view text)
 {
-    lines.clear();
-    crlf = false;
-    bool first_ending = true;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (end != npos) {
-            const bool has_cr = !line.empty() && line.back() == '\r';
-            if (first_ending) {
-                // New lines follow the file's own convention.
-                crlf = has_cr;
-                first_ending = false;
-            }
-            if (has_cr) {
-                line.remove_suffix(1);
-            }
-        }
-        lines.emplace_back(line);
-        text.remove_prefix(end == npos ? text.size() : end + 1);
-    }
+    text_.assign(text);
 }
 
-std::string IniDocument::text() const
+std::size_t IniDocument::start() const
 {
-    const char* ending = crlf ? "\r\n" : "\n";
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line;
-        out += ending;
-    }
-    return out;
+    return std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
 }
 
-bool IniDocument::isSectionHeader(std::size_t line, std::string_view* name) const
+bool IniDocument::lineAt(std::size_t at, Line& line) const
 {
-    std::string_view trimmed = trimIniText(lines[line]);
-    if (trimmed.empty() || trimmed.front() != '[') {
+    if (at >= text_.size()) {
         return false;
     }
-    const std::size_t close = trimmed.find(']');
-    if (close == npos) {
-        return false;
+    line.begin = at;
+    line.end = text_.find_first_of("\r\n", at);
+    if (line.end == npos) {
+        line.end = line.next = text_.size();
+    } else if (text_[line.end] == '\r' && line.end + 1 < text_.size() && text_[line.end + 1] == '\n') {
+        line.next = line.end + 2;
+    } else {
+        line.next = line.end + 1;
     }
-    *name = trimIniText(trimmed.substr(1, close - 1));
     return true;
 }
 
-bool IniDocument::entryAt(std::size_t line, Entry* entry) const
+IniDocument::Parsed IniDocument::classify(const Line& line) const
 {
-    std::string_view trimmed = trimIniText(lines[line]);
-    if (trimmed.empty() || isComment(trimmed) || trimmed.front() == '[') {
-        return false;
+    Parsed parsed;
+    const std::string_view trimmed =
+        trimIniText(std::string_view(text_).substr(line.begin, line.end - line.begin));
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
+        return parsed;
+    }
+    if (trimmed.front() == '[') {
+        const std::size_t close = trimmed.find(']');
+        if (close != npos) {
+            parsed.kind = Kind::Header;
+            parsed.name = trimIniText(trimmed.substr(1, close - 1));
+        }
+        return parsed;
     }
     const std::size_t equals = trimmed.find('=');
-    if (equals == npos) {
-        return false;
+    if (equals != npos) {
+        parsed.kind = Kind::Entry;
+        parsed.name = trimIniText(trimmed.substr(0, equals));
+        parsed.value = trimIniText(trimmed.substr(equals + 1));
     }
-    entry->line = line;
-    entry->key = trimIniText(trimmed.substr(0, equals));
-    entry->value = unquote(trimIniText(trimmed.substr(equals + 1)));
-    return true;
+    return parsed;
 }
 
-std::size_t IniDocument::findKeyLine(std::string_view section, std::string_view key) const
+std::string_view IniDocument::ending() const
 {
-    bool inside = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (isSectionHeader(i, &name)) {
-            inside = equalsIgnoringCase(name, section);
-            continue;
-        }
-        Entry entry;
-        if (inside && entryAt(i, &entry) && equalsIgnoringCase(entry.key, key)) {
-            return i;
-        }
+    Line line;
+    if (lineAt(start(), line) && line.end < line.next) {
+        return std::string_view(text_).substr(line.end, line.next - line.end);
     }
-    return npos;
+    return "\n";
 }
 
 bool IniDocument::find(std::string_view section, std::string_view key, std::string& value) const
 {
-    const std::size_t line = findKeyLine(section, key);
-    Entry entry;
-    if (line == npos || !entryAt(line, &entry)) {
+    bool inside = false;
+    Line line;
+    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
+        const Parsed parsed = classify(line);
+        if (parsed.kind == Kind::Header) {
+            inside = equalsIgnoringCase(parsed.name, section);
+        } else if (inside && parsed.kind == Kind::Entry && equalsIgnoringCase(parsed.name, key)) {
+            value.assign(unquoteIniValue(parsed.value));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    bool inside = false;
+    Line line;
+    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
+        const Parsed parsed = classify(line);
+        if (parsed.kind == Kind::Header) {
+            inside = equalsIgnoringCase(parsed.name, section);
+        } else if (inside && parsed.kind == Kind::Entry) {
+            found.emplace_back(parsed.name, parsed.value);
+        }
+    }
+    return found;
+}
+
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!isStorableName(section) || !isStorableName(key) || !isStorableValue(value)) {
         return false;
     }
-    value.assign(entry.value);
+    std::string entry;
+    entry.append(key).append("=").append(value);
+
+    enum { before_section, in_first_section, after_first_section } state = before_section;
+    std::size_t insert_at = npos;
+    bool inside = false;
+    bool last_blank = true;
+    Line line;
+    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
+        const Parsed parsed = classify(line);
+        if (parsed.kind == Kind::Header) {
+            inside = equalsIgnoringCase(parsed.name, section);
+            if (state == in_first_section) {
+                state = after_first_section;
+            }
+            if (inside && state == before_section) {
+                state = in_first_section;
+                insert_at = line.next;
+            }
+        } else if (inside && parsed.kind == Kind::Entry) {
+            if (equalsIgnoringCase(parsed.name, key)) {
+                text_.replace(line.begin, line.end - line.begin, entry);
+                return true;
+            }
+            if (state == in_first_section) {
+                insert_at = line.next;
+            }
+        }
+        last_blank = trimIniText(std::string_view(text_).substr(line.begin, line.end - line.begin)).empty();
+    }
+
+    // A new line takes the ending of the line it follows, so it can never
+    // join with that line's ending (a CR before an LF) into another one.
+    const std::size_t at = insert_at != npos ? insert_at : text_.size();
+    std::string ending_text(ending());
+    std::string added;
+    if (at > start()) {
+        const std::size_t previous_end = text_.find_last_not_of("\r\n", at - 1);
+        const std::size_t ending_begin = previous_end == npos ? 0 : previous_end + 1;
+        if (ending_begin == at) {
+            added += ending_text;  // the last line had no ending
+        } else {
+            // The previous line's own ending: a lone CR or LF, or a CRLF.
+            const bool crlf = at - ending_begin >= 2 && text_[at - 2] == '\r' && text_[at - 1] == '\n';
+            ending_text = crlf ? "\r\n" : std::string(1, text_[at - 1]);
+        }
+    }
+    if (insert_at == npos) {
+        if (!last_blank) {
+            added += ending_text;
+        }
+        added.append("[").append(section).append("]").append(ending_text);
+    }
+    added.append(entry).append(ending_text);
+    text_.insert(at, added);
     return true;
 }
 
-void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
+template <typename Drop>
+void IniDocument::dropLines(std::string_view section, Drop drop)
 {
-    std::string entry_line;
-    entry_line.append(key).append("=").append(value);
-
-    const std::size_t existing = findKeyLine(section, key);
-    if (existing != npos) {
-        lines[existing] = std::move(entry_line);
-        return;
-    }
-    // After the last non-blank, non-comment line of the first matching section.
-    std::size_t insert_at = npos;
+    std::string kept;
+    std::size_t copied = 0;
+    bool dropped = false;
     bool inside = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (isSectionHeader(i, &name)) {
-            if (insert_at != npos) {
-                break;
-            }
-            inside = equalsIgnoringCase(name, section);
-            if (inside) {
-                insert_at = i + 1;
-            }
-            continue;
+    Line line;
+    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
+        const Parsed parsed = classify(line);
+        if (parsed.kind == Kind::Header) {
+            inside = equalsIgnoringCase(parsed.name, section);
         }
-        Entry entry;
-        if (inside && entryAt(i, &entry)) {
-            insert_at = i + 1;
+        if (inside && drop(parsed)) {
+            kept.append(text_, copied, line.begin - copied);
+            copied = line.next;
+            dropped = true;
         }
     }
-    if (insert_at != npos) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(entry_line));
+    if (!dropped) {
         return;
     }
-    if (!lines.empty() && !trimIniText(lines.back()).empty()) {
-        lines.emplace_back();
+    kept.append(text_, copied, npos);
+    text_ = std::move(kept);
+}
+
+bool IniDocument::replaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string, std::string>>& wanted)
+{
+    if (!isStorableName(section)) {
+        return false;
     }
-    std::string header;
-    header.append("[").append(section).append("]");
-    lines.push_back(std::move(header));
-    lines.push_back(std::move(entry_line));
+    for (const auto& [key, value] : wanted) {
+        if (!isStorableName(key) || !isStorableValue(value)) {
+            return false;
+        }
+    }
+    for (const auto& [key, value] : wanted) {
+        set(section, key, value);
+    }
+    dropLines(section, [&](const Parsed& parsed) {
+        return parsed.kind == Kind::Entry &&
+               std::none_of(wanted.begin(), wanted.end(), [&](const auto& entry) {
+                   return equalsIgnoringCase(entry.first, parsed.name);
+               });
+    });
+    return true;
 }
 
 void IniDocument::removeKey(std::string_view section, std::string_view key)
 {
-    std::size_t line;
-    while ((line = findKeyLine(section, key)) != npos) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
-    }
+    dropLines(section, [&](const Parsed& parsed) {
+        return parsed.kind == Kind::Entry && equalsIgnoringCase(parsed.name, key);
+    });
 }
 
 void IniDocument::removeSection(std::string_view section)
 {
-    std::vector<std::string> kept;
-    bool inside = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (isSectionHeader(i, &name)) {
-            inside = equalsIgnoringCase(name, section);
-        }
-        if (!inside) {
-            kept.push_back(std::move(lines[i]));
-        }
-    }
-    lines = std::move(kept);
+    dropLines(section, [](const Parsed&) { return true; });
 }
