@@ -1,5 +1,7 @@
 #include "platform/app/gif_writer.h"
 
+#include <unistd.h>
+
 #include <gif_lib.h>
 
 #include <cstddef>
@@ -69,13 +71,16 @@ bool GifWriter::open(const std::string& path, int width, int height, int delay_c
     delay_ = delay_centiseconds;
     if (!file_.open(path, error)) return false;
 
+    // giflib closes the descriptor it is given; the file keeps its own.
+    int descriptor = file_.duplicateDescriptor(error);
+    if (descriptor < 0) return false;
     int code = 0;
-    gif_ = EGifOpenFileHandle(file_.descriptor(), &code);
+    gif_ = EGifOpenFileHandle(descriptor, &code);
     if (!gif_) {
+        close(descriptor);
         error = "cannot write " + path + ": " + GifErrorString(code);
         return false;
     }
-    file_.releaseDescriptor();  // giflib closes it
     EGifSetGifVersion(gif_, true);
 
     ColorMapObject* palette = makeCubePalette();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/atomic_file.h"
+#include "platform/linux/files/atomic_file.h"
 #include "platform/linux/gdi/window_dc.h"
 
 struct GifFileType;

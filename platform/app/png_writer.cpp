@@ -1,26 +1,32 @@
 #include "platform/app/png_writer.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 
-#include "platform/app/atomic_file.h"
 #include "platform/app/pixel_rows.h"
 
 bool writePng(const std::string& path, const LvFramebuffer& frame, std::string& error) {
+    AtomicFile file;
+    return file.open(path, error) && writePng(file, frame, error);
+}
+
+bool writePng(AtomicFile& file, const LvFramebuffer& frame, std::string& error) {
+    const std::string& path = file.path();
     auto rgb = framebufferToRgb(frame, error);
     if (!rgb) return false;
 
-    AtomicFile file;
-    if (!file.open(path, error)) return false;
-    FILE* stream = fdopen(file.descriptor(), "wb");
+    int descriptor = file.duplicateDescriptor(error);
+    if (descriptor < 0) return false;
+    FILE* stream = fdopen(descriptor, "wb");
     if (!stream) {
         error = "cannot write " + path + ": " + std::strerror(errno);
+        close(descriptor);
         return false;
     }
-    file.releaseDescriptor();
 
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "platform/linux/files/atomic_file.h"
 #include "platform/linux/gdi/window_dc.h"
 
 bool writePng(const std::string& path, const LvFramebuffer& frame, std::string& error);
+// Into a file opened beforehand (so a bad target is known before rendering).
+bool writePng(AtomicFile& file, const LvFramebuffer& frame, std::string& error);

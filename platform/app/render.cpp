@@ -46,8 +46,12 @@ int renderToFile(const Options& options) {
         else if ((status = runTicks(window, options, &gif)) == 0 && !gif.finish(error))
             status = fail(error);
     } else {
-        status = runTicks(window, options, nullptr);
-        if (status == 0 && !writePng(options.render_file, *lvWindowFramebuffer(window), error))
+        // The target is checked and its file made before the first tick.
+        AtomicFile png;
+        if (!png.open(options.render_file, error))
+            status = fail(error);
+        else if ((status = runTicks(window, options, nullptr)) == 0 &&
+                 !writePng(png, *lvWindowFramebuffer(window), error))
             status = fail(error);
     }
     lvReleaseWindow(window);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gtk_loader/gtk_loader.h"
+#include "platform/linux/profile/profile_status.h"
 #include "platform/screensaver.h"
 #include "saver/dialogs.h"
 
@@ -26,6 +27,9 @@ int runSetupDialog() {
     }
     // Linux has no module handle; the dialogs are found by id alone.
     if (!RegisterDialogClasses(nullptr)) return 1;
-    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, configureDialogThunk, 0);
-    return 0;
+    INT_PTR result =
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, configureDialogThunk, 0);
+    // A save that failed (already told on standard error and in the dialog)
+    // and was never followed by one that worked fails the run.
+    return result != 1 && lvProfileWriteFailed() ? 1 : 0;
 }
