@@ -218,6 +218,22 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR result,
                                DWORD size, LPCSTR fileName);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
+// "key=value" lines, each ended by a zero byte, the list by a second one.
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR result, DWORD size, LPCSTR fileName);
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName);
+
+// Errors. Besides the Windows codes named here, the stand-in's last error
+// can be a system error number (errno) marked as an application code; FormatMessageA
+// gives the text of both.
+#define ERROR_PATH_NOT_FOUND 3u
+#define ERROR_MORE_DATA 234u
+#define LV_SYSTEM_ERROR(number) (0x20000000u | static_cast<DWORD>(number))
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+DWORD GetLastError();
+void SetLastError(DWORD error);
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, void* arguments);
 
 // Diagnostics.
 void OutputDebugStringA(LPCSTR text);

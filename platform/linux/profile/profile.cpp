@@ -1,4 +1,7 @@
 // Profile files over real INI files in the user's configuration folder.
+// Each write is one read-modify-write of the whole file under a lock on its
+// folder, replacing the file in one rename; reads parse a file once and keep
+// it until it changes on disk.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +13,30 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/linux/files/atomic_file.h"
+#include "platform/linux/files/folder_lock.h"
 #include "platform/linux/profile/ini_document.h"
 #include "platform/linux/profile/profile_overrides.h"
+#include "platform/linux/profile/profile_status.h"
 #include "platform/linux/win32_api.h"
 
 namespace {
+
+bool a_write_failed = false;
+
+// The same fault met again (each key of a load, each try of a save) is
+// told once.
+void report(const std::string& message)
+{
+    static std::string last;
+    if (message != last) {
+        std::fprintf(stderr, "lumivex: %s\n", message.c_str());
+        last = message;
+    }
+}
 
 bool isSafeFileName(std::string_view name)
 {
@@ -52,12 +73,13 @@ bool profileFolder(std::string& folder)
 bool profilePath(LPCSTR fileName, std::string& folder, std::string& path)
 {
     if (fileName == nullptr || !isSafeFileName(fileName)) {
-        std::fprintf(stderr, "lumivex: refusing profile file name \"%s\"\n",
-                     fileName != nullptr ? fileName : "(null)");
+        report(std::string("refusing profile file name \"") + (fileName != nullptr ? fileName : "(null)") + "\"");
+        SetLastError(LV_SYSTEM_ERROR(EINVAL));
         return false;
     }
     if (!profileFolder(folder)) {
-        std::fputs("lumivex: no folder for settings (set HOME or LUMIVEX_CONFIG_DIR)\n", stderr);
+        report("no folder for settings (set HOME or LUMIVEX_CONFIG_DIR)");
+        SetLastError(LV_SYSTEM_ERROR(ENOENT));
         return false;
     }
     path = folder + "/" + fileName;
@@ -66,20 +88,87 @@ bool profilePath(LPCSTR fileName, std::string& folder, std::string& path)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult readFile(const std::string& path, std::string& text)
+// Reads a regular file whole; a FIFO or device is never opened for reading
+// in a way that could block.
+ReadResult readFile(const std::string& path, std::string& text, struct stat* info, int& number)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        number = errno;
+        return number == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
+    ReadResult result = ReadResult::Ok;
+    if (fstat(fd, info) != 0) {
+        number = errno;
+        result = ReadResult::Failed;
+    } else if (!S_ISREG(info->st_mode)) {
+        number = kErrorNotRegularFile;
+        result = ReadResult::Failed;
+    } else {
+        text.reserve(static_cast<std::size_t>(info->st_size));
+        char chunk[65536];
+        ssize_t got;
+        while ((got = read(fd, chunk, sizeof chunk)) != 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                number = errno;
+                result = ReadResult::Failed;
+                break;
+            }
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? ReadResult::Failed : ReadResult::Ok;
+    close(fd);
+    return result;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The last file read, kept while it stays the same on disk.
+struct CachedFile {
+    bool valid = false;
+    std::string path;
+    struct stat info {};
+    IniDocument document;
+};
+
+CachedFile& cache()
+{
+    static CachedFile cached;
+    return cached;
+}
+
+// The document for reading: from the cache when the file has not changed.
+const IniDocument& documentForReading(const std::string& path)
+{
+    static const IniDocument empty;
+    CachedFile& cached = cache();
+    struct stat info {};
+    if (cached.valid && cached.path == path && stat(path.c_str(), &info) == 0 && sameFile(info, cached.info)) {
+        return cached.document;
+    }
+    cached.valid = false;
+    std::string text;
+    int number = 0;
+    const ReadResult read = readFile(path, text, &info, number);
+    if (read == ReadResult::Failed) {
+        report("cannot read " + path + ": " + fileErrorText(number));
+    }
+    if (read != ReadResult::Ok) {
+        return empty;
+    }
+    cached.document.parse(text);
+    cached.path = path;
+    cached.info = info;
+    cached.valid = true;
+    return cached.document;
 }
 
 bool makeFolders(const std::string& folder)
@@ -93,57 +182,69 @@ bool makeFolders(const std::string& folder)
         }
     }
     struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (stat(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
     }
     return true;
 }
 
-// A temporary file in the same folder, renamed over the old one only once it
-// is complete: a crash or a full disk never leaves a truncated file.
-bool replaceFile(const std::string& folder, const std::string& path, const std::string& text)
+BOOL failWrite(const std::string& message, int number)
 {
-    if (!makeFolders(folder)) {
-        std::fprintf(stderr, "lumivex: cannot create folder %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "lumivex: cannot write settings in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    struct stat old_info {};
-    const mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::fprintf(stderr, "lumivex: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-        unlink(temp.c_str());
-    }
-    return ok;
+    report(message);
+    SetLastError(LV_SYSTEM_ERROR(number));
+    a_write_failed = true;
+    return FALSE;
 }
 
-bool hasLineBreak(std::string_view text)
+// One locked read-modify-write of the file. edit() returns false to refuse
+// the change; nothing is written then.
+template <typename Edit>
+BOOL editProfile(LPCSTR fileName, Edit edit)
 {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    std::string folder;
+    std::string path;
+    if (!profilePath(fileName, folder, path)) {
+        a_write_failed = true;
+        return FALSE;
+    }
+    if (!makeFolders(folder)) {
+        return failWrite("cannot create folder " + folder + ": " + std::strerror(errno), errno);
+    }
+    std::string target;
+    if (!followLinks(path, target)) {
+        return failWrite("cannot write " + path + ": " + std::strerror(errno), errno);
+    }
+    FolderLock lock;
+    if (!lock.lock(folderOf(target))) {
+        return failWrite("cannot write " + path + ": " + std::strerror(errno), errno);
+    }
+    std::string old_text;
+    struct stat info {};
+    int number = 0;
+    const ReadResult read = readFile(target, old_text, &info, number);
+    // Never replace a file we could not read: its content would be lost.
+    if (read == ReadResult::Failed) {
+        return failWrite("cannot write " + path + ": " + fileErrorText(number), number);
+    }
+    IniDocument document;
+    document.parse(old_text);
+    if (!edit(document)) {
+        return failWrite("refusing a profile entry that would not read back as written", EINVAL);
+    }
+    if (read == ReadResult::Ok && document.text() == old_text) {
+        return TRUE;
+    }
+    AtomicFile file;
+    std::string error;
+    if (!file.open(path, error) || !file.write(document.text(), error) || !file.commit(error)) {
+        return failWrite(error, file.errorNumber());
+    }
+    cache().valid = false;
+    return TRUE;
 }
 
 DWORD copyOut(std::string_view text, LPSTR result, DWORD size)
@@ -170,76 +271,128 @@ DWORD readProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR re
     }
     std::string folder;
     std::string path;
-    std::string text;
     if (!profilePath(fileName, folder, path)) {
         return copyOut(fallback, result, size);
     }
-    const ReadResult read = readFile(path, text);
-    if (read == ReadResult::Failed) {
-        std::fprintf(stderr, "lumivex: cannot read %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-    }
-    IniDocument document;
-    document.parse(text);
     std::string value;
-    if (!document.find(section, key, value)) {
+    if (!documentForReading(path).find(section, key, value)) {
         return copyOut(fallback, result, size);
     }
     return copyOut(value, result, size);
 }
 
-BOOL writeProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
+// "key=value" lines, each ended by a zero, the list by a second zero.
+DWORD readProfileSection(LPCSTR section, LPSTR result, DWORD size, LPCSTR fileName)
 {
-    if (section == nullptr || std::strchr(section, ']') != nullptr || hasLineBreak(section) ||
-        (key != nullptr && (std::strchr(key, '=') != nullptr || hasLineBreak(key))) ||
-        (text != nullptr && hasLineBreak(text))) {
-        std::fputs("lumivex: refusing a profile entry that would break the file\n", stderr);
-        return FALSE;
+    if (result == nullptr || size < 2) {
+        return 0;
     }
     std::string folder;
     std::string path;
-    std::string old_text;
-    if (!profilePath(fileName, folder, path)) {
-        return FALSE;
+    std::string list;
+    if (section != nullptr && profilePath(fileName, folder, path)) {
+        for (const auto& [key, value] : documentForReading(path).entries(section)) {
+            list.append(key).append("=").append(value).push_back('\0');
+        }
     }
-    // Never replace a file we could not read: its content would be lost.
-    if (readFile(path, old_text) == ReadResult::Failed) {
-        std::fprintf(stderr, "lumivex: cannot read %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-        return FALSE;
+    if (list.size() > size - 2) {
+        // Truncated as the system does it: the count is size - 2.
+        std::memcpy(result, list.data(), size - 2);
+        result[size - 2] = '\0';
+        result[size - 1] = '\0';
+        return size - 2;
     }
-    IniDocument document;
-    document.parse(old_text);
-    if (key == nullptr) {
-        document.removeSection(section);
-    } else if (text == nullptr) {
-        document.removeKey(section, key);
-    } else {
-        document.set(section, key, text);
+    std::memcpy(result, list.data(), list.size());
+    result[list.size()] = '\0';
+    if (list.empty()) {
+        result[1] = '\0';
     }
-    return replaceFile(folder, path, document.text()) ? TRUE : FALSE;
+    return static_cast<DWORD>(list.size());
+}
+
+BOOL writeProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
+{
+    if (section == nullptr) {
+        return failWrite("refusing a profile write without a section", EINVAL);
+    }
+    return editProfile(fileName, [&](IniDocument& document) {
+        if (!IniDocument::isStorableName(section)) {
+            return false;
+        }
+        if (key == nullptr) {
+            document.removeSection(section);
+            return true;
+        }
+        if (!IniDocument::isStorableName(key)) {
+            return false;
+        }
+        if (text == nullptr) {
+            document.removeKey(section, key);
+            return true;
+        }
+        return document.set(section, key, text);
+    });
+}
+
+BOOL writeProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName)
+{
+    if (section == nullptr || lines == nullptr) {
+        return failWrite("refusing a profile section write without a section or its lines", EINVAL);
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const char* line = lines; *line != '\0'; line += std::strlen(line) + 1) {
+        const std::string_view text(line);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos) {
+            return failWrite("refusing a profile line without '=': " + std::string(text), EINVAL);
+        }
+        entries.emplace_back(trimIniText(text.substr(0, equals)), trimIniText(text.substr(equals + 1)));
+    }
+    return editProfile(fileName,
+                       [&](IniDocument& document) { return document.replaceSection(section, entries); });
+}
+
+template <typename Call, typename Failure>
+auto guarded(Call call, Failure on_failure, const char* what)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        report(std::string("out of memory ") + what);
+        SetLastError(LV_SYSTEM_ERROR(ENOMEM));
+        return on_failure();
+    }
 }
 
 }  // namespace
+
+bool lvProfileWriteFailed()
+{
+    return a_write_failed;
+}
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR result,
                                DWORD size, LPCSTR fileName)
 {
     if (const char* given = lvProfileOverride(section, key)) return copyOut(given, result, size);
-    try {
-        return readProfileString(section, key, defaultText, result, size, fileName);
-    } catch (const std::bad_alloc&) {
-        std::fputs("lumivex: out of memory reading settings\n", stderr);
-        return copyOut(std::string_view(), result, size);
-    }
+    return guarded([&] { return readProfileString(section, key, defaultText, result, size, fileName); },
+                   [&] { return copyOut(std::string_view(), result, size); }, "reading settings");
+}
+
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR result, DWORD size, LPCSTR fileName)
+{
+    return guarded([&] { return readProfileSection(section, result, size, fileName); },
+                   [&] { return readProfileSection(nullptr, result, size, nullptr); }, "reading settings");
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
 {
-    try {
-        return writeProfileString(section, key, text, fileName);
-    } catch (const std::bad_alloc&) {
-        std::fputs("lumivex: out of memory writing settings\n", stderr);
-        return FALSE;
-    }
+    return guarded([&] { return writeProfileString(section, key, text, fileName); }, [] { return FALSE; },
+                   "writing settings");
+}
+
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName)
+{
+    return guarded([&] { return writeProfileSection(section, lines, fileName); }, [] { return FALSE; },
+                   "writing settings");
 }
