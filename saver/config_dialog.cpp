@@ -1,6 +1,8 @@
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/screensaver.h"
+#include "platform/settings_file.h"
 #include "resources/resource_ids.h"
 #include "saver/dialogs.h"
 #include "saver/settings.h"
@@ -74,15 +76,36 @@ void resetSettings(HWND dialog)
     showSettings(dialog);
 }
 
+// Tells why the settings were not saved; the dialog stays open with what
+// the user typed.
+void showSaveFailure(HWND dialog)
+{
+    const DWORD error = GetLastError();
+    char reason[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, reason, sizeof reason, nullptr);
+    while (length > 0 && (reason[length - 1] == '\r' || reason[length - 1] == '\n' || reason[length - 1] == ' ')) {
+        --length;
+    }
+    reason[length] = '\0';
+    if (length == 0) {
+        std::snprintf(reason, sizeof reason, "error %lu", static_cast<unsigned long>(error));
+    }
+    char text[1024];
+    std::snprintf(text, sizeof text, "Could not save the settings to %s: %s", settingsFileForWriting(), reason);
+    MessageBoxA(dialog, text, "Error", MB_OK);
+}
+
 void onCommand(HWND dialog, int id)
 {
     switch (id) {
     case IDC_OK:
-        if (readAndCheckSettings(dialog)) {
-            saveSettings();
+        if (!readAndCheckSettings(dialog)) {
+            MessageBoxA(dialog, "Illegal parameters!", "Error", MB_OK);
+        } else if (saveSettings()) {
             EndDialog(dialog, 1);
         } else {
-            MessageBoxA(dialog, "Illegal parameters!", "Error", MB_OK);
+            showSaveFailure(dialog);
         }
         break;
     case IDC_CANCEL:

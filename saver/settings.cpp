@@ -3,6 +3,7 @@
 #include "saver/settings.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/settings_file.h"
 #include "platform/win32.h"
@@ -32,16 +33,44 @@ std::int32_t loadKey(const char* file, const char* key, std::int32_t fallback)
     return parseSettingValue(text);
 }
 
-void saveKey(const char* file, const char* key, std::int32_t value)
+bool sameKey(const char* a, const char* b, std::size_t length)
 {
-    // No place for the user's settings: never let the system pick one.
-    if (file[0] == '\0') {
-        return;
+    for (std::size_t i = 0; i < length; ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) {
+            return false;
+        }
     }
-    char text[100];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    WritePrivateProfileStringA(kSection, key, text, file);
+    return b[length] == '\0';
 }
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The key of a "key=value" line: its start and length without blanks.
+std::size_t keyOf(const char* line, const char** start)
+{
+    while (isBlank(*line)) {
+        ++line;
+    }
+    const char* end = std::strchr(line, '=');
+    if (end == nullptr) {
+        end = line + std::strlen(line);
+    }
+    while (end > line && isBlank(end[-1])) {
+        --end;
+    }
+    *start = line;
+    return static_cast<std::size_t>(end - line);
+}
+
+// The section as it is in the file, then as it is to be written; a section
+// this large is far beyond anything the saver writes.
+char section_text[32768];
+char new_section_text[sizeof section_text + 1024];
 
 }  // namespace
 
@@ -79,13 +108,61 @@ void loadSettings()
     MaxSize = loadKey(file, "MaxSize", kDefaultMaxSize);
 }
 
-void saveSettings()
+bool saveSettings()
 {
+    struct Entry {
+        const char* key;
+        std::int32_t value;
+        bool written;
+    };
+    Entry entries[] = {{"DelayMin", DelayMin, false},     {"DelayMax", DelayMax, false},
+                       {"DelayCount", DelayCount, false}, {"MorphDelay", MorphDelay, false},
+                       {"MorphSteps", MorphSteps, false}, {"MaxSize", MaxSize, false}};
+
     const char* file = settingsFileForWriting();
-    saveKey(file, "DelayMin", DelayMin);
-    saveKey(file, "DelayMax", DelayMax);
-    saveKey(file, "DelayCount", DelayCount);
-    saveKey(file, "MorphDelay", MorphDelay);
-    saveKey(file, "MorphSteps", MorphSteps);
-    saveKey(file, "MaxSize", MaxSize);
+    // No place for the user's settings: never let the system pick one.
+    if (file[0] == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // The whole section is written at once, so the file changes once and
+    // holds all six values or none of them. What else the section holds is
+    // read first and kept; each of ours replaces its old line or follows.
+    const DWORD got = GetPrivateProfileSectionA(kSection, section_text, sizeof section_text, file);
+    if (got >= sizeof section_text - 2) {
+        SetLastError(ERROR_MORE_DATA);
+        return false;
+    }
+    std::size_t used = 0;
+    auto append = [&](const char* text, std::size_t length) {
+        std::memcpy(new_section_text + used, text, length);
+        used += length;
+    };
+    for (const char* line = section_text; *line != '\0'; line += std::strlen(line) + 1) {
+        const char* key = nullptr;
+        const std::size_t key_length = keyOf(line, &key);
+        Entry* ours = nullptr;
+        for (Entry& entry : entries) {
+            if (sameKey(key, entry.key, key_length)) {
+                ours = &entry;
+            }
+        }
+        if (ours == nullptr) {
+            append(line, std::strlen(line) + 1);
+        } else if (!ours->written) {
+            char text[100];
+            const int length = std::snprintf(text, sizeof text, "%s=%d", ours->key, static_cast<int>(ours->value));
+            append(text, static_cast<std::size_t>(length) + 1);
+            ours->written = true;
+        }
+    }
+    for (Entry& entry : entries) {
+        if (!entry.written) {
+            char text[100];
+            const int length = std::snprintf(text, sizeof text, "%s=%d", entry.key, static_cast<int>(entry.value));
+            append(text, static_cast<std::size_t>(length) + 1);
+        }
+    }
+    new_section_text[used] = '\0';
+    return WritePrivateProfileSectionA(kSection, new_section_text, file) != FALSE;
 }

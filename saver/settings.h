@@ -21,7 +21,9 @@ extern std::int32_t MaxSize;
 extern std::int32_t DelayCount;
 
 void loadSettings();
-void saveSettings();
+// Writes the six keys in one change of the file: all of them or none. On
+// failure returns false and the system's last error (GetLastError) says why.
+bool saveSettings();
 
 // The setup dialog's rules for the five settings, one bit each; a value set
 // is acceptable when none is broken. MorphDelay is the greatest frame count
