@@ -206,3 +206,25 @@ TEST_F(SetupDialogTest, AboutBoxClosesOnlyOnOk) {
 }
 
 }  // namespace
+
+TEST_F(SetupDialogTest, AFailedSaveIsShownAndTheDialogStaysOpenWithWhatWasTyped) {
+    // A folder where the file should be: it can be neither read nor replaced.
+    std::filesystem::create_directory(config.iniPath());
+    bool stillOpen = false;
+    INT_PTR result = runSetup([&](HWND dialog, int) {
+        lvTypeIntoDialogItem(dialog, IDC_MAX_SIZE, "60");
+        lvPressDialogButton(dialog, IDC_OK);
+        stillOpen = !lvDialogHasEnded(dialog);
+        std::filesystem::remove(config.iniPath());
+        lvPressDialogButton(dialog, IDC_OK);
+    });
+    EXPECT_TRUE(stillOpen);
+    const auto& boxes = lvScriptedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not save the settings to " + config.iniPath() + ": not a regular file");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_NE(boxes[0].owner, nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(settingsFile().find("MaxSize=60\n"), std::string::npos) << settingsFile();
+}

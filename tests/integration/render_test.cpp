@@ -3,9 +3,13 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,12 @@ bool readPng(const std::string& path, Rgb& out) {
     out.height = static_cast<int>(image.height);
     out.pixels.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
+void writeTextFile(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
 }
 
 int colouredPixels(const Rgb& image) {
@@ -101,6 +111,103 @@ TEST(RenderFailure, AnUnwritableFolderGivesAMessageAndNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("missing-folder"), std::string::npos) << run.errors;
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+// A fresh folder for one render.
+std::string renderFolder(const std::string& name) {
+    std::string folder = temporaryFolder() + "/" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    return folder;
+}
+
+std::set<std::string> entriesOf(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+TEST(RenderFailure, AMissingFolderIsFoundBeforeAnyTick) {
+    // Rendering these ticks would take hours: the run must end at once.
+    for (const char* name : {"out.png", "out.gif"}) {
+        std::string path = temporaryFolder() + "/missing-folder/" + name;
+        Finished run = runLumivex({"--render", path, "--size", "64x64", "--ticks", "10000000"});
+        ASSERT_TRUE(run.exited) << name;
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find("No such file or directory"), std::string::npos) << run.errors;
+    }
+}
+
+struct KillCase {
+    const char* name;
+    const char* file;
+    int signal;
+    double after;  // seconds
+};
+
+void PrintTo(const KillCase& case_, std::ostream* out) { *out << case_.name; }
+
+class KilledRender : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledRender, LeavesNothingBehind) {
+    const KillCase& c = GetParam();
+    std::string folder = renderFolder(c.name);
+    RunningProgram program =
+        startLumivex({"--render", folder + "/" + c.file, "--size", "320x240", "--ticks", "10000000"});
+    sleepSeconds(c.after);
+    ASSERT_TRUE(stillRunning(program));
+    kill(program.pid, c.signal);
+    Finished run = waitForLumivex(program, 20);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 128 + c.signal) << run.errors;
+    EXPECT_EQ(entriesOf(folder), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KilledRender,
+    ::testing::Values(KillCase{"GifKillAtOnce", "out.gif", SIGKILL, 0.05}, KillCase{"GifKillLater", "out.gif", SIGKILL, 0.8},
+                      KillCase{"GifTerm", "out.gif", SIGTERM, 0.4}, KillCase{"GifInt", "out.gif", SIGINT, 0.4},
+                      KillCase{"GifHup", "out.gif", SIGHUP, 0.4}, KillCase{"PngKill", "out.png", SIGKILL, 0.4},
+                      KillCase{"PngTerm", "out.png", SIGTERM, 0.4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderTarget, ASymlinkIsWrittenThroughAndKept) {
+    for (bool dangling : {false, true}) {
+        std::string links = renderFolder(dangling ? "links-dangling" : "links");
+        std::string images = renderFolder(dangling ? "images-dangling" : "images");
+        std::string real = images + "/real.png";
+        if (!dangling) writeTextFile(real, "old");
+        std::filesystem::create_symlink(real, links + "/out.png");
+        Finished run = runLumivex({"--render", links + "/out.png", "--size", "64x64", "--ticks", "2"});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(std::filesystem::is_symlink(links + "/out.png"));
+        Rgb image;
+        EXPECT_TRUE(readPng(real, image));
+        EXPECT_EQ(entriesOf(links), std::set<std::string>{"out.png"});
+        EXPECT_EQ(entriesOf(images), std::set<std::string>{"real.png"});
+    }
+}
+
+TEST(RenderTarget, AFifoIsRefusedWithStatusOne) {
+    std::string folder = renderFolder("fifo");
+    ASSERT_EQ(mkfifo((folder + "/out.gif").c_str(), 0644), 0);
+    Finished run = runLumivex({"--render", folder + "/out.gif", "--size", "64x64", "--ticks", "2"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("lumivex: cannot write " + folder + "/out.gif: it is not a regular file"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/out.gif"));
+}
+
+TEST(RenderTarget, TheLongestNameWorks) {
+    std::string folder = renderFolder("long");
+    std::string name = std::string(251, 'n') + ".png";
+    Finished run = runLumivex({"--render", folder + "/" + name, "--size", "64x64", "--ticks", "2"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(entriesOf(folder), std::set<std::string>{name});
 }
 
 struct CommandCase {

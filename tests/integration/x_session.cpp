@@ -150,10 +150,17 @@ bool stillRunning(const RunningProgram& program) {
     return info.si_pid == 0;
 }
 
-Finished runLumivex(const std::vector<std::string>& args, double seconds, const std::vector<std::string>& env) {
+RunningProgram startLumivex(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     RunningProgram program;
     program.stderr_path = stderrPath();
     program.pid = spawnLumivex(args, env, "", program.stderr_path);
+    return program;
+}
+
+Finished waitForLumivex(RunningProgram& program, double seconds) { return waitFor(program, seconds); }
+
+Finished runLumivex(const std::vector<std::string>& args, double seconds, const std::vector<std::string>& env) {
+    RunningProgram program = startLumivex(args, env);
     return waitFor(program, seconds);
 }
 

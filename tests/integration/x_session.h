@@ -79,6 +79,10 @@ private:
 
 // Checks without waiting and without collecting the exit status.
 bool stillRunning(const RunningProgram& program);
+// Starts lumivex without a display.
+RunningProgram startLumivex(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// Waits up to seconds for a program started so; kills it if it does not end.
+Finished waitForLumivex(RunningProgram& program, double seconds);
 // Runs lumivex without a display and waits for it.
 Finished runLumivex(const std::vector<std::string>& args, double seconds = 20,
                     const std::vector<std::string>& env = {});

@@ -72,6 +72,12 @@ bool profileFolder(std::string& folder)
 
 bool profilePath(LPCSTR fileName, std::string& folder, std::string& path)
 {
+    // A full path is used as it is, as the system does.
+    if (fileName != nullptr && fileName[0] == '/') {
+        path = fileName;
+        folder = folderOf(path);
+        return true;
+    }
     if (fileName == nullptr || !isSafeFileName(fileName)) {
         report(std::string("refusing profile file name \"") + (fileName != nullptr ? fileName : "(null)") + "\"");
         SetLastError(LV_SYSTEM_ERROR(EINVAL));
@@ -369,6 +375,12 @@ auto guarded(Call call, Failure on_failure, const char* what)
 bool lvProfileWriteFailed()
 {
     return a_write_failed;
+}
+
+bool lvProfileFilePath(const char* name, std::string& path)
+{
+    std::string folder;
+    return profilePath(name, folder, path);
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR result,

@@ -1,19 +1,30 @@
-// On Linux the profile store resolves the bare name to the user's
-// configuration folder (see profile.cpp), so the name is all it needs.
+// On Linux the profile store keeps CONTROL.INI in the user's configuration
+// folder (see profile.cpp); the full path names it in messages too.
 #include "platform/settings_file.h"
+
+#include <string>
+
+#include "platform/linux/profile/profile_status.h"
 
 namespace {
 
-constexpr const char* kFileName = "CONTROL.INI";
+const char* fullPath()
+{
+    static std::string path;
+    if (!lvProfileFilePath("CONTROL.INI", path)) {
+        path.clear();
+    }
+    return path.c_str();
+}
 
 }  // namespace
 
 const char* settingsFileForReading()
 {
-    return kFileName;
+    return fullPath();
 }
 
 const char* settingsFileForWriting()
 {
-    return kFileName;
+    return fullPath();
 }
