@@ -173,6 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "dialog 1 is defined twice"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return info.param.name; });
 
+// Headers without guards, or names used twice in a #define, multiply work
+// at every level; both are cut off with a message instead of running on.
+TEST(RcReader, RefusesScriptsThatMultiplyWithoutEnd) {
+    std::string includes;
+    for (int i = 0; i < 300; ++i) includes += "#include \"a.h\"\n";
+    RcReadResult many = readScripts({{"res/main.rc", includes}, {"res/a.h", ""}});
+    EXPECT_NE(many.error.find("more than 256 files included"), std::string::npos) << many.error;
+
+    std::string defines = "#define A0 1\n";
+    for (int i = 1; i <= 24; ++i)
+        defines += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
+    RcReadResult wide = readScript(defines + "#if A24\n#endif\n");
+    EXPECT_NE(wide.error.find("#define expands too far"), std::string::npos) << wide.error;
+}
+
 TEST(RcReader, ReportsAScriptItCannotOpen) {
     RcReadResult result = readScripts({}, "missing.rc");
     EXPECT_FALSE(result.ok());

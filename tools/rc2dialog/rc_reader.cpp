@@ -70,6 +70,8 @@ private:
 
     bool processFile(const std::string& path, const Token* includedFrom) {
         if (++depth_ > 32) return fail(*includedFrom, "#include nested too deeply");
+        // Files that include each other more than once (no guard) multiply.
+        if (includedFrom && ++filesIncluded_ > 256) return fail(*includedFrom, "more than 256 files included");
         std::optional<std::string> text = load_(path);
         if (!text) {
             if (includedFrom) return fail(*includedFrom, "cannot read included file " + path);
@@ -197,6 +199,7 @@ private:
     std::vector<Condition> conditions_;
     std::string error_;
     int depth_ = 0;
+    int filesIncluded_ = 0;
 };
 
 // Integer expressions of ids, positions and styles, with names resolved
@@ -359,6 +362,8 @@ private:
                 return fail(c, "macro with parameters used as a value: " + name);
             }
             if (++depth_ > 32) return fail(c, "#define nested too deeply: " + name);
+            // Names used more than once in a body multiply at every level.
+            if (++expansions_ > 100000) return fail(c, "#define expands too far: " + name);
             const std::vector<Token>& body = define->second.body;
             if (body.empty()) return fail(c, name + " is defined empty");
             Cursor inner{body, 0};
@@ -383,6 +388,7 @@ private:
     bool conditionMode_;
     std::string error_;
     int depth_ = 0;
+    long expansions_ = 0;
 };
 
 bool Preprocessor::evaluateCondition(const std::vector<Token>& line, std::int64_t& value) {
