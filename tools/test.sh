@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native, sanitizer, Windows and web
-# presets with warnings as errors, and runs every test. Exit status 0 only
-# when all pass.
+# presets with warnings as errors, runs every test, and runs each fuzz
+# target for a short while on its seed corpus. Exit status 0 only when all
+# pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,4 +38,6 @@ for preset in native asan windows; do
   echo "=== tests: $preset ==="
   ctest --preset "$preset" || status=1
 done
+echo "=== fuzz ==="
+tools/fuzz.sh 20 || status=1
 exit $status
