@@ -38,13 +38,6 @@ private:
     sigset_t previous_;
 };
 
-mode_t newFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::string fileErrorText(int number)
@@ -161,8 +154,6 @@ bool AtomicFile::open(const std::string& path, std::string& error)
             // Only an administrator can keep another user's ownership.
             [[maybe_unused]] const int ignored = fchown(descriptor_, existing.st_uid, existing.st_gid);
         }
-    } else if (!named_.empty()) {
-        fchmod(descriptor_, newFileMode());
     }
     return true;
 }

@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -138,14 +138,14 @@ std::string temporarySuffix()
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[6] = {};
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    if (getentropy(bytes, sizeof bytes) != 0) {
         // Unique enough: a clash only makes the caller try another name.
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 16);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 16);
         for (unsigned char& byte : bytes) {
             byte = static_cast<unsigned char>(mix);
-            mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+            mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
             byte ^= static_cast<unsigned char>(mix >> 56);
         }
     }
