@@ -290,4 +290,29 @@ TEST_F(StandardAccount, ReadsTheWindowsFolderFileThenSavesForTheUser)
     EXPECT_EQ(0, again.waitForExit(20000));
 }
 
+TEST_F(StandardAccount, AFailedSaveSaysWhyAndKeepsTheDialog)
+{
+    SaverProcess saver("/c");
+    HWND dialog = open(saver);
+    ASSERT_NE(nullptr, dialog);
+    pressButton(dialog, IDC_OK);
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = findDialog("Error", dialog)) != nullptr; }));
+    const std::string start = "Could not save the settings to " + userIniPath() + ": ";
+    std::string said;
+    for (const std::string& text : childTexts(box, "Static")) {
+        said += text;
+    }
+    EXPECT_EQ(0u, said.find(start)) << said;
+    EXPECT_GT(said.size(), start.size()) << "the reason is missing: " << said;
+    EXPECT_EQ(std::vector<std::string>{"OK"}, childTexts(box, "Button"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    pressButton(dialog, IDC_CANCEL);
+    EXPECT_EQ(0, saver.waitForExit(20000));
+    EXPECT_FALSE(fileExists(userIniPath()));
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Lumivex.scr as a standard Windows account meets it (run inside
-# wine_session.sh): the Windows folder cannot be written. CONTROL.INI in it
-# is left writable, so that any write to it would show. The setup dialog shows what that file holds until the user saves;
-# OK then saves into the user's own file, which /s uses, and the Windows
-# folder's file stays as it was.
+# wine_session.sh): the Windows folder cannot be written (CONTROL.INI in it is
+# left writable, so that any write to it would show). The setup dialog shows
+# what that file holds until the user saves; OK then saves into the user's own
+# file, which /s uses, and the Windows folder's file stays as it was; a user
+# folder that cannot be written makes OK say why and keep the dialog.
 # Usage: standard_account_test.sh LUMIVEX.SCR TESTS.EXE SCREEN_CHECK.EXE
 set -u
 scr=$1
@@ -70,4 +71,9 @@ wait_exit $saver 20
 [ "$status" = 0 ] || fail "after a key press the saver gave status $status"
 echo "/s used the user's saved settings"
 
+rm -f "$user_folder/CONTROL.INI"
+chmod a-w "$user_folder"
+run_tests StandardAccount.AFailedSaveSaysWhyAndKeepsTheDialog ||
+  fail "a save into an unwritable folder was not reported in the dialog"
+cmp "$shots/windows.ini" "$windows/CONTROL.INI" || fail "CONTROL.INI in the Windows folder changed"
 echo "passed"
