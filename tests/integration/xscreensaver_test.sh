@@ -41,6 +41,9 @@ programs: lumivex --root --clock $token --min-frames 10 --max-frames 20 --min-ga
 EOT
 [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$work"
 run() { "${as_user[@]}" env -i HOME="$home" PATH="$home/bin:/usr/bin:/bin" ${display:+DISPLAY=$display} "$@"; }
+# In the background through exec, so that $! is the program itself and
+# killing it at the end leaves no server behind.
+spawn() { ( exec "${as_user[@]}" env -i HOME="$home" PATH="$home/bin:/usr/bin:/bin" ${display:+DISPLAY=$display} "$@" ) & }
 if ! run test -x "$home/bin/lumivex"; then
   echo "FAIL: the user the daemon runs as cannot reach $home (the build tree's folders must be searchable)"
   exit 1
@@ -58,13 +61,13 @@ cleanup() {
 trap cleanup EXIT
 
 display=
-run Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+spawn Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 display=:$(head -n1 "$work/display")
 
-run xscreensaver --no-splash --log "$home/xscreensaver.log" >/dev/null 2>&1 &
+spawn xscreensaver --no-splash --log "$home/xscreensaver.log" >/dev/null 2>&1
 daemon=$!
 ready=0
 for _ in $(seq 100); do run xscreensaver-command -time >/dev/null 2>&1 && { ready=1; break; }; sleep 0.1; done
