@@ -91,4 +91,54 @@ TEST(IniDocument, ReplaceSectionKeepsCommentsAndDropsOtherEntries)
     EXPECT_EQ(document.text(), "[S]\n; note\nK=5\nNew=6\n\n[T]\nOld=3\n");
 }
 
+struct OddLineCase {
+    const char* name;
+    const char* line;
+};
+
+void PrintTo(const OddLineCase& c, std::ostream* out) { *out << c.name; }
+
+class IniOddLine : public ::testing::TestWithParam<OddLineCase> {};
+
+// The section read whole and written back with one entry changed: an odd
+// line comes back as it was read, so it stays byte for byte with the rest.
+TEST_P(IniOddLine, SurvivesAReadAndWriteOfItsSection)
+{
+    const std::string odd = GetParam().line;
+    const std::string before = "[T]\nK=0\n[S]\r\n" + odd + "\r\n  K = 1 ; c\r\nJ=2\r\n[T]\nK=3\n";
+    IniDocument document;
+    document.parse(before);
+    auto entries = document.entries("S");
+    for (auto& [key, value] : entries) {
+        if (key == "J") value = "9";
+    }
+    ASSERT_TRUE(document.replaceSection("S", entries));
+    EXPECT_EQ(document.text(), "[T]\nK=0\n[S]\r\n" + odd + "\r\n  K = 1 ; c\r\nJ=9\r\n[T]\nK=3\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEdits, IniOddLine,
+    ::testing::Values(OddLineCase{"EmptyName", "=5"}, OddLineCase{"BlankName", "  =  5"},
+                      OddLineCase{"CloseBracket", "a]=1"}, OddLineCase{"OpenBracketInside", "a[b=1"},
+                      OddLineCase{"TwoEquals", "a=b=c"}, OddLineCase{"Quoted", "q = 'x y' "},
+                      OddLineCase{"SameKeyTwice", "dup=1\r\nDup=2"}, OddLineCase{"NoEquals", "just words"},
+                      OddLineCase{"Unclosed", "[S"}, OddLineCase{"Comment", "; K=7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniDocument, ReplaceSectionRefusesEntriesThatWouldNotReadBack)
+{
+    const std::string text = "[S]\nK=1\n";
+    for (const char* key : {" K", "[K", ";K", "#K", "K=V", "a\nb"}) {
+        IniDocument document;
+        document.parse(text);
+        EXPECT_FALSE(document.replaceSection("S", {{"K", "2"}, {key, "1"}})) << key;
+        EXPECT_EQ(document.text(), text);
+    }
+    IniDocument document;
+    document.parse(text);
+    EXPECT_FALSE(document.replaceSection("S", {{"K", " 2"}}));
+    EXPECT_TRUE(document.replaceSection("S", {{"K", "2"}, {"", "5"}, {"a]", "1"}}));
+    EXPECT_EQ(document.text(), "[S]\nK=2\n=5\na]=1\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
 #include "tests/platform/temp_folder.h"
@@ -120,5 +121,30 @@ TEST_F(SettingsTest, LoadThenSaveRewritesTheLoadedValues)
               "MaxSize=55\nDelayMin=10\nDelayMax=20\nMorphDelay=5\nMorphSteps=7\n"
               "DelayCount=100\n");
 }
+
+class OddLineInTheSection : public ::testing::TestWithParam<const char*> {};
+
+// A hand-edited line that is no key of ours never blocks a save: it stays
+// byte for byte, as does every other line, and only the six keys change.
+TEST_P(OddLineInTheSection, IsKeptAndTheSaveGoesThrough)
+{
+    resetSaverState();
+    ConfigFolder config;
+    const std::string odd = GetParam();
+    const std::string head = "; mine\r\n[Other]\r\n  Keep = 1 \r\n[Screen Saver.Lumivex]\r\n" + odd + "\r\n";
+    writeText(config.iniPath(), head + "MaxSize = 80\r\n\r\n[Last]\r\nx=y\r\n");
+    loadSettings();
+    EXPECT_EQ(MaxSize, 80);
+    MaxSize = 90;
+    ASSERT_TRUE(saveSettings()) << "error " << GetLastError();
+    EXPECT_EQ(readText(config.iniPath()),
+              head + "MaxSize=90\r\nDelayMin=350\r\nDelayMax=600\r\nDelayCount=100\r\nMorphDelay=60\r\n"
+                     "MorphSteps=30\r\n\r\n[Last]\r\nx=y\r\n");
+    resetSaverState();
+}
+
+INSTANTIATE_TEST_SUITE_P(HandEdits, OddLineInTheSection,
+                         ::testing::Values("=5", "a]=1", "a[=1", " = spaced ", "x]=1=2", "Odd Name = \"quoted\" ",
+                                           "dup=1\r\nDUP=2", "no equals sign", "[unclosed"));
 
 }  // namespace

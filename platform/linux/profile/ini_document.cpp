@@ -91,11 +91,10 @@ bool IniDocument::lineAt(std::size_t at, Line& line) const
     return true;
 }
 
-IniDocument::Parsed IniDocument::classify(const Line& line) const
+IniDocument::Parsed IniDocument::parseLine(std::string_view text)
 {
     Parsed parsed;
-    const std::string_view trimmed =
-        trimIniText(std::string_view(text_).substr(line.begin, line.end - line.begin));
+    const std::string_view trimmed = trimIniText(text);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
         return parsed;
     }
@@ -116,6 +115,40 @@ IniDocument::Parsed IniDocument::classify(const Line& line) const
     return parsed;
 }
 
+IniDocument::Parsed IniDocument::classify(const Line& line) const
+{
+    return parseLine(std::string_view(text_).substr(line.begin, line.end - line.begin));
+}
+
+bool IniDocument::readsBackAsEntry(std::string_view key, std::string_view value)
+{
+    if (!isStorableValue(value) || key.find_first_of(std::string_view("\r\n\0", 3)) != npos) {
+        return false;
+    }
+    std::string line;
+    line.append(key).append("=").append(value);
+    const Parsed parsed = parseLine(line);
+    return parsed.kind == Kind::Entry && parsed.name == key && parsed.value == value;
+}
+
+IniDocument::Walk::Walk(const IniDocument& document, std::string_view section)
+    : document_(document), section_(section), at_(document.start())
+{
+}
+
+bool IniDocument::Walk::next()
+{
+    if (!document_.lineAt(at_, line)) {
+        return false;
+    }
+    at_ = line.next;
+    parsed = document_.classify(line);
+    if (parsed.kind == Kind::Header) {
+        inside = equalsIgnoringCase(parsed.name, section_);
+    }
+    return true;
+}
+
 std::string_view IniDocument::ending() const
 {
     Line line;
@@ -127,14 +160,9 @@ std::string_view IniDocument::ending() const
 
 bool IniDocument::find(std::string_view section, std::string_view key, std::string& value) const
 {
-    bool inside = false;
-    Line line;
-    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
-        const Parsed parsed = classify(line);
-        if (parsed.kind == Kind::Header) {
-            inside = equalsIgnoringCase(parsed.name, section);
-        } else if (inside && parsed.kind == Kind::Entry && equalsIgnoringCase(parsed.name, key)) {
-            value.assign(unquoteIniValue(parsed.value));
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.inside && walk.parsed.kind == Kind::Entry && equalsIgnoringCase(walk.parsed.name, key)) {
+            value.assign(unquoteIniValue(walk.parsed.value));
             return true;
         }
     }
@@ -144,14 +172,9 @@ bool IniDocument::find(std::string_view section, std::string_view key, std::stri
 std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const
 {
     std::vector<std::pair<std::string, std::string>> found;
-    bool inside = false;
-    Line line;
-    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
-        const Parsed parsed = classify(line);
-        if (parsed.kind == Kind::Header) {
-            inside = equalsIgnoringCase(parsed.name, section);
-        } else if (inside && parsed.kind == Kind::Entry) {
-            found.emplace_back(parsed.name, parsed.value);
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.inside && walk.parsed.kind == Kind::Entry) {
+            found.emplace_back(walk.parsed.name, walk.parsed.value);
         }
     }
     return found;
@@ -164,33 +187,36 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     }
     std::string entry;
     entry.append(key).append("=").append(value);
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.inside && walk.parsed.kind == Kind::Entry && equalsIgnoringCase(walk.parsed.name, key)) {
+            text_.replace(walk.line.begin, walk.line.end - walk.line.begin, entry);
+            return true;
+        }
+    }
+    addEntry(section, entry);
+    return true;
+}
 
+void IniDocument::addEntry(std::string_view section, std::string_view entry)
+{
+    // After the last entry of the first section of that name.
     enum { before_section, in_first_section, after_first_section } state = before_section;
     std::size_t insert_at = npos;
-    bool inside = false;
     bool last_blank = true;
-    Line line;
-    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
-        const Parsed parsed = classify(line);
-        if (parsed.kind == Kind::Header) {
-            inside = equalsIgnoringCase(parsed.name, section);
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.parsed.kind == Kind::Header) {
             if (state == in_first_section) {
                 state = after_first_section;
             }
-            if (inside && state == before_section) {
+            if (walk.inside && state == before_section) {
                 state = in_first_section;
-                insert_at = line.next;
+                insert_at = walk.line.next;
             }
-        } else if (inside && parsed.kind == Kind::Entry) {
-            if (equalsIgnoringCase(parsed.name, key)) {
-                text_.replace(line.begin, line.end - line.begin, entry);
-                return true;
-            }
-            if (state == in_first_section) {
-                insert_at = line.next;
-            }
+        } else if (walk.parsed.kind == Kind::Entry && state == in_first_section) {
+            insert_at = walk.line.next;
         }
-        last_blank = trimIniText(std::string_view(text_).substr(line.begin, line.end - line.begin)).empty();
+        last_blank = trimIniText(std::string_view(text_).substr(walk.line.begin, walk.line.end - walk.line.begin))
+                         .empty();
     }
 
     // A new line takes the ending of the line it follows, so it can never
@@ -217,7 +243,6 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     }
     added.append(entry).append(ending_text);
     text_.insert(at, added);
-    return true;
 }
 
 template <typename Drop>
@@ -226,16 +251,10 @@ void IniDocument::dropLines(std::string_view section, Drop drop)
     std::string kept;
     std::size_t copied = 0;
     bool dropped = false;
-    bool inside = false;
-    Line line;
-    for (std::size_t at = start(); lineAt(at, line); at = line.next) {
-        const Parsed parsed = classify(line);
-        if (parsed.kind == Kind::Header) {
-            inside = equalsIgnoringCase(parsed.name, section);
-        }
-        if (inside && drop(parsed)) {
-            kept.append(text_, copied, line.begin - copied);
-            copied = line.next;
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.inside && drop(walk.parsed)) {
+            kept.append(text_, copied, walk.line.begin - copied);
+            copied = walk.line.next;
             dropped = true;
         }
     }
@@ -253,19 +272,66 @@ bool IniDocument::replaceSection(std::string_view section,
         return false;
     }
     for (const auto& [key, value] : wanted) {
-        if (!isStorableName(key) || !isStorableValue(value)) {
+        if (!readsBackAsEntry(key, value)) {
             return false;
         }
     }
-    for (const auto& [key, value] : wanted) {
-        set(section, key, value);
+
+    // Each entry line of the section is paired with a wanted entry: first
+    // those already written as wanted, which stay byte for byte (whatever
+    // their spacing, and whatever odd name a hand edit gave them), then the
+    // rest by name, which are rewritten. Lines left unpaired go, wanted
+    // entries left unpaired are added.
+    struct Held {
+        Line line;
+        std::string_view name;
+        std::string_view value;
+        std::size_t paired;
+    };
+    std::vector<Held> held;
+    for (Walk walk(*this, section); walk.next();) {
+        if (walk.inside && walk.parsed.kind == Kind::Entry) {
+            held.push_back({walk.line, walk.parsed.name, walk.parsed.value, npos});
+        }
     }
-    dropLines(section, [&](const Parsed& parsed) {
-        return parsed.kind == Kind::Entry &&
-               std::none_of(wanted.begin(), wanted.end(), [&](const auto& entry) {
-                   return equalsIgnoringCase(entry.first, parsed.name);
-               });
-    });
+    std::vector<bool> placed(wanted.size(), false);
+    auto pair = [&](auto matches) {
+        for (Held& line : held) {
+            for (std::size_t i = 0; line.paired == npos && i < wanted.size(); ++i) {
+                if (!placed[i] && matches(line, wanted[i])) {
+                    line.paired = i;
+                    placed[i] = true;
+                }
+            }
+        }
+    };
+    pair([](const Held& line, const auto& entry) { return line.name == entry.first && line.value == entry.second; });
+    pair([](const Held& line, const auto& entry) { return equalsIgnoringCase(line.name, entry.first); });
+
+    std::string text;
+    std::size_t copied = 0;
+    for (const Held& line : held) {
+        text.append(text_, copied, line.line.begin - copied);
+        copied = line.line.next;
+        if (line.paired == npos) {
+            continue;
+        }
+        const auto& [key, value] = wanted[line.paired];
+        if (line.name == key && line.value == value) {
+            text.append(text_, line.line.begin, line.line.end - line.line.begin);
+        } else {
+            text.append(key).append("=").append(value);
+        }
+        text.append(text_, line.line.end, line.line.next - line.line.end);
+    }
+    text.append(text_, copied, npos);
+    text_ = std::move(text);
+
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!placed[i]) {
+            addEntry(section, wanted[i].first + "=" + wanted[i].second);
+        }
+    }
     return true;
 }
 

@@ -31,8 +31,13 @@ public:
     // file's first ending, or LF). Returns false, changing nothing, for a name
     // or value that could not be stored and read back as given.
     bool set(std::string_view section, std::string_view key, std::string_view value);
-    // Gives the section exactly these entries: each set as set() does, every
-    // other entry of the section removed; comments and blank lines stay.
+    // Gives the section exactly these entries. A line already holding one of
+    // them stays byte for byte, whatever its name (a hand-edited "=5" or
+    // "a]=1" reads back as itself, so it is kept); a line of the same name is
+    // rewritten, and the rest are added as set() adds them. Every other entry
+    // of the section goes; comments, blank lines and other lines stay.
+    // Returns false, changing nothing, for an entry that would not read back
+    // as given.
     bool replaceSection(std::string_view section,
                         const std::vector<std::pair<std::string, std::string>>& entries);
     void removeKey(std::string_view section, std::string_view key);
@@ -56,9 +61,31 @@ private:
         std::string_view value;  // trimmed, quotes kept
     };
 
+    // The lines in order, each classified, telling whether it lies in a
+    // section of the given name.
+    class Walk {
+    public:
+        Walk(const IniDocument& document, std::string_view section);
+        bool next();  // false after the last line
+
+        Line line{};
+        Parsed parsed;
+        bool inside = false;
+
+    private:
+        const IniDocument& document_;
+        std::string_view section_;
+        std::size_t at_;
+    };
+
     std::size_t start() const;  // after a byte-order mark
     bool lineAt(std::size_t at, Line& line) const;
+    static Parsed parseLine(std::string_view text);
     Parsed classify(const Line& line) const;
+    // "key=value" reads back as exactly that key and value.
+    static bool readsBackAsEntry(std::string_view key, std::string_view value);
+    // Adds the line after the first section's last entry, or a new section.
+    void addEntry(std::string_view section, std::string_view entry);
     std::string_view ending() const;
     // Drops every line in a section of that name for which drop() holds.
     template <typename Drop>
