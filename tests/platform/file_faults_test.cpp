@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +225,52 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledWriter,
                                            KillCase{"NamedHup", true, SIGHUP, false},
                                            KillCase{"NamedKill", true, SIGKILL, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SignalCase {
+    const char* mode;
+    bool survives;  // the earlier handler carried on, and the save with it
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.mode; }
+
+class SignalDuringSave : public ::testing::TestWithParam<SignalCase> {};
+
+// The temporary goes when the signal ends the process and stays for the
+// save when an earlier handler lets it go on.
+TEST_P(SignalDuringSave, RemovesTheTemporaryOnlyWhenTheProcessEnds)
+{
+    const SignalCase& c = GetParam();
+    TempFolder folder;
+    const std::string target = folder.file("CONTROL.INI");
+    writeText(target, "old");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(SIGNAL_WRITER, SIGNAL_WRITER, c.mode, target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (c.survives) {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readText(target), "new");
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(readText(target), "old");
+    }
+    EXPECT_EQ(entriesOf(folder.path), std::set<std::string>{"CONTROL.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, SignalDuringSave,
+                         ::testing::Values(SignalCase{"none", false}, SignalCase{"carry-on", true},
+                                           SignalCase{"ends-itself", false},
+                                           SignalCase{"while-creating", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.mode;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST(KilledSave, TheFileHoldsAllSixOldOrNewValues)
 {

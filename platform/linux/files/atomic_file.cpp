@@ -1,7 +1,6 @@
 #include "platform/linux/files/atomic_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,27 +15,6 @@
 namespace {
 
 bool force_named = false;
-
-// Blocks the signals that would end the process (and run the cleanup of
-// named temporaries) while a name is linked and renamed.
-class TerminatingSignalsBlocked {
-public:
-    TerminatingSignalsBlocked()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~TerminatingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    TerminatingSignalsBlocked(const TerminatingSignalsBlocked&) = delete;
-    TerminatingSignalsBlocked& operator=(const TerminatingSignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_;
-};
 
 }  // namespace
 
@@ -91,6 +69,8 @@ AtomicFile::~AtomicFile()
         close(descriptor_);
     }
     if (!named_.empty() && !committed_) {
+        // Held off so the cleanup never sees the name once the file is gone.
+        TerminatingSignalsBlocked blocked;
         unlink(named_.c_str());
         forgetNamedTemporary(named_);
     }
@@ -131,19 +111,10 @@ bool AtomicFile::open(const std::string& path, std::string& error)
     }
     if (descriptor_ < 0) {
         // Where the file system offers no unnamed files.
-        for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
-            named_ = folder_ + "/" + kTemporaryPrefix + temporarySuffix();
-            descriptor_ = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor_ < 0 && errno != EEXIST) {
-                break;
-            }
-        }
+        descriptor_ = createNamedTemporary(folder_, named_);
         if (descriptor_ < 0) {
-            const int number = errno;
-            named_.clear();
-            return fail(error, number);
+            return fail(error, errno);
         }
-        registerNamedTemporary(named_);
     }
     // Held until the process ends or the file is in place: a later writer
     // never takes this file for a leftover.
@@ -198,15 +169,22 @@ bool AtomicFile::commit(std::string& error)
             // target's name: two steps no signal can come between.
             char own[64];
             std::snprintf(own, sizeof own, "/proc/self/fd/%d", descriptor_);
+            // Known to the cleanup before it exists: a failed rename below
+            // leaves it for the destructor with the signals let through.
             for (int attempt = 0; attempt < 100; ++attempt) {
                 std::string name = folder_ + "/" + kTemporaryPrefix + temporarySuffix();
+                const bool registered = registerNamedTemporary(name);
                 if (linkat(AT_FDCWD, own, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                     (errno == ENOENT && linkat(descriptor_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
                     named_ = std::move(name);
                     break;
                 }
-                if (errno != EEXIST) {
-                    return fail(error, errno);
+                const int number = errno;
+                if (registered) {
+                    forgetNamedTemporary(name);
+                }
+                if (number != EEXIST) {
+                    return fail(error, number);
                 }
             }
             if (named_.empty()) {

@@ -2,12 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,29 +21,60 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 // A leftover this recent may belong to a writer that has not locked it yet.
 constexpr time_t kStaleSeconds = 5;
 
+// A slot is claimed, then its path is written, then it is published: the
+// handler reads only published paths, and the release/acquire pair makes
+// the whole path visible before the state says so.
+enum SlotState : int { kFree, kClaimed, kPublished };
+std::atomic<int> slot_states[kSlots];
 char slot_paths[kSlots][kPathLimit];
-volatile sig_atomic_t slot_used[kSlots];
-struct sigaction previous_actions[kSignalCount];
-bool handlers_installed = false;
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
-void onTerminatingSignal(int number)
+struct sigaction previous_actions[kSignalCount];
+std::atomic<bool> handlers_installed{false};
+
+void removeTemporaries()
 {
-    const int saved_errno = errno;
     for (int i = 0; i < kSlots; ++i) {
-        if (slot_used[i]) {
+        if (slot_states[i].load(std::memory_order_acquire) == kPublished) {
             unlink(slot_paths[i]);
         }
     }
+}
+
+bool isPending(int number)
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, number) == 1;
+}
+
+// Temporaries go only when the signal ends the process. An earlier handler
+// runs first and may carry on (then every file stays for its writer); when
+// it has left the signal pending under the default action, or there was
+// none, the process ends once this returns.
+void onTerminatingSignal(int number, siginfo_t* info, void* context)
+{
+    const int saved_errno = errno;
     for (int i = 0; i < kSignalCount; ++i) {
         if (kSignals[i] != number) {
             continue;
         }
         const struct sigaction& previous = previous_actions[i];
-        if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-            previous.sa_sigaction(number, nullptr, nullptr);
-        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-            previous.sa_handler(number);
+        const bool has_handler = (previous.sa_flags & SA_SIGINFO) != 0
+                                     ? previous.sa_sigaction != nullptr
+                                     : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+        if (has_handler) {
+            if ((previous.sa_flags & SA_SIGINFO) != 0) {
+                previous.sa_sigaction(number, info, context);
+            } else {
+                previous.sa_handler(number);
+            }
+            struct sigaction now {};
+            if (sigaction(number, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+                now.sa_handler == SIG_DFL && isPending(number)) {
+                removeTemporaries();
+            }
         } else {
+            removeTemporaries();
             // The signal is blocked while this runs: once it returns, the
             // default action ends the process as if we had not been here.
             sigaction(number, &previous, nullptr);
@@ -55,16 +86,18 @@ void onTerminatingSignal(int number)
 
 void installHandlers()
 {
-    handlers_installed = true;
+    if (handlers_installed.exchange(true)) {
+        return;
+    }
     for (int i = 0; i < kSignalCount; ++i) {
         if (sigaction(kSignals[i], nullptr, &previous_actions[i]) != 0 ||
-            previous_actions[i].sa_handler == SIG_IGN) {
+            ((previous_actions[i].sa_flags & SA_SIGINFO) == 0 && previous_actions[i].sa_handler == SIG_IGN)) {
             continue;
         }
         struct sigaction action {};
-        action.sa_handler = onTerminatingSignal;
+        action.sa_sigaction = onTerminatingSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        action.sa_flags = SA_RESTART | SA_SIGINFO;
         sigaction(kSignals[i], &action, nullptr);
     }
 }
@@ -75,20 +108,39 @@ bool isOurName(const char* name)
     return std::strncmp(name, kTemporaryPrefix, prefix) == 0 && std::strlen(name) == prefix + 6;
 }
 
+int createExclusive(const char* path)
+{
+    return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
 }  // namespace
+
+TerminatingSignalsBlocked::TerminatingSignalsBlocked()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kSignals) {
+        sigaddset(&set, number);
+    }
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminatingSignalsBlocked::~TerminatingSignalsBlocked()
+{
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 bool registerNamedTemporary(const std::string& path)
 {
     if (path.size() >= kPathLimit) {
         return false;
     }
-    if (!handlers_installed) {
-        installHandlers();
-    }
+    installHandlers();
     for (int i = 0; i < kSlots; ++i) {
-        if (!slot_used[i]) {
+        int expected = kFree;
+        if (slot_states[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
             std::memcpy(slot_paths[i], path.c_str(), path.size() + 1);
-            slot_used[i] = 1;
+            slot_states[i].store(kPublished, std::memory_order_release);
             return true;
         }
     }
@@ -98,10 +150,39 @@ bool registerNamedTemporary(const std::string& path)
 void forgetNamedTemporary(const std::string& path)
 {
     for (int i = 0; i < kSlots; ++i) {
-        if (slot_used[i] && path == slot_paths[i]) {
-            slot_used[i] = 0;
+        if (slot_states[i].load(std::memory_order_acquire) == kPublished && path == slot_paths[i]) {
+            slot_states[i].store(kFree, std::memory_order_release);
         }
     }
+}
+
+int createNamedTemporary(const std::string& folder, std::string& path, int (*create)(const char* path))
+{
+    if (create == nullptr) {
+        create = createExclusive;
+    }
+    int number = EEXIST;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "/" + kTemporaryPrefix + temporarySuffix();
+        // Registered first, and with the signals held off, so the cleanup
+        // never misses the file nor removes one of that name that is not ours.
+        TerminatingSignalsBlocked blocked;
+        const bool registered = registerNamedTemporary(path);
+        const int fd = create(path.c_str());
+        if (fd >= 0) {
+            return fd;
+        }
+        number = errno;
+        if (registered) {
+            forgetNamedTemporary(path);
+        }
+        if (number != EEXIST) {
+            break;
+        }
+    }
+    path.clear();
+    errno = number;
+    return -1;
 }
 
 void clearStaleTemporaries(const std::string& folder)
