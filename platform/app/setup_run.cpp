@@ -23,7 +23,8 @@ int runSetupDialog() {
         else
             std::fprintf(stderr, "lumivex: the setup dialog needs a display, and '%s' could not be opened\n",
                          named);
-        return 2;
+        // No display fails the run, as in every other mode.
+        return 1;
     }
     // Linux has no module handle; the dialogs are found by id alone.
     if (!RegisterDialogClasses(nullptr)) return 1;
