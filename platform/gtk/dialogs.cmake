@@ -2,6 +2,9 @@
 # resource script by rc2dialog, a tool for the build machine.
 add_library(lumivex_rc_reader STATIC
   ${PROJECT_SOURCE_DIR}/tools/rc2dialog/rc_lexer.cpp
+  ${PROJECT_SOURCE_DIR}/tools/rc2dialog/rc_dialog_parser.cpp
+  ${PROJECT_SOURCE_DIR}/tools/rc2dialog/rc_expression.cpp
+  ${PROJECT_SOURCE_DIR}/tools/rc2dialog/rc_preprocessor.cpp
   ${PROJECT_SOURCE_DIR}/tools/rc2dialog/rc_reader.cpp
   ${PROJECT_SOURCE_DIR}/tools/rc2dialog/windows_constants.cpp)
 target_include_directories(lumivex_rc_reader PUBLIC ${PROJECT_SOURCE_DIR})
