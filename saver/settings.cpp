@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/settings_file.h"
 #include "platform/win32.h"
+#include "text/ascii_case.h"
+#include "text/number_text.h"
 
 std::int32_t DelayMin = kDefaultDelayMin;
 std::int32_t DelayMax = kDefaultDelayMax;
@@ -31,18 +34,6 @@ std::int32_t loadKey(const char* file, const char* key, std::int32_t fallback)
     std::snprintf(default_text, sizeof default_text, "%d", static_cast<int>(fallback));
     GetPrivateProfileStringA(kSection, key, default_text, text, sizeof text, file);
     return parseSettingValue(text);
-}
-
-bool sameKey(const char* a, const char* b, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) {
-            return false;
-        }
-    }
-    return b[length] == '\0';
 }
 
 bool isBlank(char c)
@@ -77,24 +68,14 @@ char new_section_text[sizeof section_text + 1024];
 std::int32_t parseSettingValue(const char* text)
 {
     // Magnitudes beyond 32 bits saturate rather than wrap.
-    constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
+    constexpr std::uint64_t kLimit = std::uint64_t{INT32_MAX} + 1;
     const char* at = text;
     while (isSpace(*at)) {
         ++at;
     }
-    bool negative = false;
-    if (*at == '+' || *at == '-') {
-        negative = *at == '-';
-        ++at;
-    }
-    std::int64_t magnitude = 0;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        magnitude = magnitude * 10 + (*at - '0');
-        if (magnitude > kLimit) {
-            magnitude = kLimit;
-        }
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
+    const NumberText number = readNumberText(at, NumberSign::Allowed);
+    const auto magnitude = static_cast<std::int64_t>(number.magnitude < kLimit ? number.magnitude : kLimit);
+    const std::int64_t value = number.negative ? -magnitude : magnitude;
     return static_cast<std::int32_t>(value > INT32_MAX ? INT32_MAX : value);
 }
 
@@ -143,7 +124,7 @@ bool saveSettings()
         const std::size_t key_length = keyOf(line, &key);
         Entry* ours = nullptr;
         for (Entry& entry : entries) {
-            if (sameKey(key, entry.key, key_length)) {
+            if (equalsIgnoringCase(std::string_view(key, key_length), entry.key)) {
                 ours = &entry;
             }
         }

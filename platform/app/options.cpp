@@ -1,7 +1,9 @@
 #include "platform/app/options.h"
 
-#include <charconv>
 #include <limits>
+
+#include "text/ascii_case.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -13,10 +15,7 @@ constexpr int kMaxEvery = 65535 / 5;
 template <typename Int>
 std::optional<Int> parseNumber(std::string_view text, int base = 10) {
     if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    Int value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return parseWholeNumber<Int>(text, base);
 }
 
 std::optional<int> parseBounded(std::string_view text, int low, int high) {
@@ -42,23 +41,10 @@ bool isSizeCandidate(std::string_view text) {
     return !text.empty() && text.front() != '-' && text.front() != '/';
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    text.remove_prefix(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
 // Windows passes its saver switches as /s, /S, /c:1234 or /p 1234.
 bool isSlashSwitch(std::string_view arg, char letter) {
     if (arg.size() < 2 || arg[0] != '/') return false;
-    char c = arg[1];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != letter) return false;
+    if (asciiLower(arg[1]) != letter) return false;
     return arg.size() == 2 || arg[2] == ':';
 }
 
@@ -194,9 +180,9 @@ struct Parser {
         if (name == "--render") {
             auto text = value(name, inline_value);
             if (!text) return false;
-            if (endsWithNoCase(*text, ".png") && text->size() > 4) {
+            if (endsWithIgnoringCase(*text, ".png") && text->size() > 4) {
                 o.image_format = ImageFormat::png;
-            } else if (endsWithNoCase(*text, ".gif") && text->size() > 4) {
+            } else if (endsWithIgnoringCase(*text, ".gif") && text->size() > 4) {
                 o.image_format = ImageFormat::gif;
             } else {
                 return fail("--render needs a file name ending in .png or .gif, not '" + std::string(*text) + "'");

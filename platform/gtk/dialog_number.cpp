@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
+
+#include "text/number_text.h"
 
 std::string lvFormatDialogNumber(std::uint32_t value, bool isSigned) {
     char text[16];
@@ -16,23 +19,11 @@ std::string lvFormatDialogNumber(std::uint32_t value, bool isSigned) {
 std::optional<std::uint32_t> lvParseDialogNumber(const std::string& text, bool isSigned) {
     std::size_t pos = 0;
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || (isSigned && text[pos] == '-'))) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    std::uint64_t magnitude = 0;
-    std::size_t firstDigit = pos;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-        if (magnitude > 0xFFFFFFFFull) return std::nullopt;
-        ++pos;
-    }
-    if (pos == firstDigit) return std::nullopt;
-    if (!isSigned) return static_cast<std::uint32_t>(magnitude);
-    std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
-    if (magnitude > limit) return std::nullopt;
-    std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                  : static_cast<std::int64_t>(magnitude);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+    const NumberText number = readNumberText(std::string_view(text).substr(pos), NumberSign::Allowed);
+    // A '-' is no sign for an unsigned field, and so no number.
+    if (number.digits == 0 || (number.negative && !isSigned)) return std::nullopt;
+    if (!isSigned) return numberValue<std::uint32_t>(number);
+    const std::optional<std::int32_t> value = numberValue<std::int32_t>(number);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }

@@ -1,18 +1,17 @@
 #include "platform/web/page_options.h"
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
+
+#include "text/number_text.h"
 
 namespace {
 
 template <typename T>
 std::optional<T> wholeNumber(std::string_view text, T min, T max)
 {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min ||
-        value > max) {
+    const std::optional<T> value = parseWholeNumber<T>(text);
+    if (!value || *value < min || *value > max) {
         return std::nullopt;
     }
     return value;

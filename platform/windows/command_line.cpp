@@ -1,7 +1,10 @@
 #include "platform/windows/command_line.h"
 
 #include <cctype>
-#include <limits>
+#include <string_view>
+
+#include "text/ascii_case.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -21,19 +24,11 @@ const char* skipSpaces(const char* text)
 // A decimal handle up to the next space; anything else, or an overflow, is 0.
 std::uintptr_t parseWindow(const char* text)
 {
-    constexpr std::uintptr_t limit = std::numeric_limits<std::uintptr_t>::max();
-    std::uintptr_t value = 0;
-    for (; *text != '\0' && !isSpace(*text); ++text) {
-        if (*text < '0' || *text > '9') {
-            return 0;
-        }
-        const std::uintptr_t digit = static_cast<std::uintptr_t>(*text - '0');
-        if (value > (limit - digit) / 10) {
-            return 0;
-        }
-        value = value * 10 + digit;
+    std::size_t length = 0;
+    while (text[length] != '\0' && !isSpace(text[length])) {
+        ++length;
     }
-    return value;
+    return parseWholeNumber<std::uintptr_t>(std::string_view(text, length)).value_or(0);
 }
 
 } // namespace
@@ -45,7 +40,7 @@ SaverCommand parseCommandLine(const char* arguments)
     if (*text != '/' && *text != '-') {
         return command;
     }
-    switch (std::tolower(static_cast<unsigned char>(text[1]))) {
+    switch (asciiLower(text[1])) {
     case 's':
         command.mode = SaverMode::FullScreen;
         return command;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/ascii_case.h"
+
 class IniDocument {
 public:
     void parse(std::string_view text);
@@ -96,6 +98,5 @@ private:
 
 // Leading and trailing spaces, tabs and carriage returns removed.
 std::string_view trimIniText(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // One pair of matching surrounding quotes removed.
 std::string_view unquoteIniValue(std::string_view value);

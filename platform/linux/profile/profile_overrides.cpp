@@ -1,7 +1,7 @@
 #include "platform/linux/profile/profile_overrides.h"
 
 #include <cstring>
-#include <strings.h>
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ Override* find(const char* section, const char* key)
 {
     for (int i = 0; i < overrideCount; ++i) {
         // Profile names compare without regard to case, as on Windows.
-        if (strcasecmp(overrides[i].section, section) == 0 && strcasecmp(overrides[i].key, key) == 0) {
+        if (equalsIgnoringCase(overrides[i].section, section) && equalsIgnoringCase(overrides[i].key, key)) {
             return &overrides[i];
         }
     }
