@@ -277,7 +277,7 @@ bool IniDocument::replaceSection(std::string_view section,
         }
     }
     std::vector<bool> placed(wanted.size(), false);
-    auto pair = [&](auto matches) {
+    auto pairLines = [&](auto matches) {
         for (Held& line : held) {
             for (std::size_t i = 0; line.paired == npos && i < wanted.size(); ++i) {
                 if (!placed[i] && matches(line, wanted[i])) {
@@ -287,8 +287,10 @@ bool IniDocument::replaceSection(std::string_view section,
             }
         }
     };
-    pair([](const Held& line, const auto& entry) { return line.name == entry.first && line.value == entry.second; });
-    pair([](const Held& line, const auto& entry) { return equalsIgnoringCase(line.name, entry.first); });
+    pairLines([](const Held& line, const auto& entry) {
+        return line.name == entry.first && line.value == entry.second;
+    });
+    pairLines([](const Held& line, const auto& entry) { return equalsIgnoringCase(line.name, entry.first); });
 
     std::string text;
     std::size_t copied = 0;
