@@ -74,10 +74,11 @@ TEST_F(SetupDialogOnX, RefusedValueShowsTheErrorBoxAndEscapeSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(config.file("CONTROL.INI")));
 }
 
-TEST(SetupDialogWithoutX, IsAClearErrorWithStatus2) {
+// No display fails the run, as in every other mode.
+TEST(SetupDialogWithoutX, IsAClearErrorWithStatus1) {
     Finished finished = runLumivex({"/c"});
     ASSERT_TRUE(finished.exited);
-    EXPECT_EQ(finished.status, 2);
+    EXPECT_EQ(finished.status, 1);
     EXPECT_NE(finished.errors.find("setup dialog needs a display"), std::string::npos) << finished.errors;
 }
 

@@ -239,8 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"Unknown", {"--sparkle"}, 2, "usage: lumivex"},
                       CommandCase{"BadSize", {"--render", "a.png", "--size", "0x10", "--ticks", "1"}, 2, "--size"},
                       CommandCase{"NoDisplay", {"--window"}, 1, "lumivex: DISPLAY is not set"},
-                      CommandCase{"SetupWithoutDisplay", {"/c"}, 1,
-                                  "lumivex: the setup dialog needs a display, and DISPLAY is not set"},
                       CommandCase{"SetupDisplayOption", {"/c", "-display", ":4093"}, 1,
                                   "lumivex: the setup dialog needs a display, and ':4093' could not be opened"},
                       CommandCase{"DisplayOption", {"--root", "-display", ":4093"}, 1,
