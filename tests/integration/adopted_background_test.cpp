@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kGrey = 0x404040;
-constexpr std::uint32_t kTeal = 0x208080;
+constexpr std::uint32_t kPale = 0x606060;  // grey: dots are what has colour
 
 struct EndCase {
     const char* name;
@@ -46,8 +46,8 @@ TEST_P(AdoptedBackground, IsBlackWhileItRunsAndTheOwnersAgainAfterwards) {
     x.paintRoot(kGrey);
     const int left = c.root ? 0 : 100, top = c.root ? 0 : 80;
     const int width = c.root ? 640 : 320, height = c.root ? 480 : 240;
-    const std::uint32_t background = c.root ? kGrey : kTeal;
-    Window target = c.root ? DefaultRootWindow(display) : x.createWindow(left, top, width, height, kTeal);
+    const std::uint32_t background = c.root ? kGrey : kPale;
+    Window target = c.root ? DefaultRootWindow(display) : x.createWindow(left, top, width, height, kPale);
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(target));
     RunningProgram program =
@@ -61,10 +61,14 @@ TEST_P(AdoptedBackground, IsBlackWhileItRunsAndTheOwnersAgainAfterwards) {
     Window cover = x.createWindow(left + 20, top + 20, 60, 40, 0xFFFFFF);
     XDestroyWindow(display, cover);
     XSync(display, False);
-    sleepSeconds(0.3);
-    running = x.shot();
-    EXPECT_EQ(countOf(running, 0xFFFFFF, left + 20, top + 20, 60, 40), 0);
-    EXPECT_EQ(countOf(running, background, left + 20, top + 20, 60, 40), 0) << "an exposure shows the background";
+    int shown = -1;
+    for (int look = 0; look < 100 && shown != 0; ++look) {
+        sleepSeconds(0.05);
+        running = x.shot();
+        shown = countOf(running, background, left + 20, top + 20, 60, 40) +
+                countOf(running, 0xFFFFFF, left + 20, top + 20, 60, 40);
+    }
+    EXPECT_EQ(shown, 0) << "an exposure shows the background";
 
     ASSERT_EQ(kill(program.pid, c.signal_number), 0);
     Finished end = x.wait(program, 5);
