@@ -9,10 +9,33 @@ namespace {
 
 const char kClassName[] = "LumivexSaverWindow";
 
+// The preview fills its parent's client area, which the parent's owner may
+// resize at any time; that owner is another process, whose size messages
+// never reach us. Looked at on every tick: the move sends the driver WM_SIZE.
+void followParent(HWND window)
+{
+    HWND parent = GetParent(window);
+    RECT wanted;
+    RECT now;
+    if (parent == nullptr || !GetClientRect(parent, &wanted) || !GetClientRect(window, &now)) {
+        return;
+    }
+    // A parent shrunk to nothing clips the preview away; it keeps its size.
+    if (wanted.right <= 0 || wanted.bottom <= 0) {
+        return;
+    }
+    if (wanted.right != now.right || wanted.bottom != now.bottom) {
+        MoveWindow(window, 0, 0, wanted.right, wanted.bottom, TRUE);
+    }
+}
+
 // The driver paints with GetDC and never erases; an uncovered or newly shown
 // window gets its black background before the picture goes on top.
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_TIMER && !fullScreenSaver) {
+        followParent(window);
+    }
     if (message == WM_PAINT) {
         RedrawWindow(window, nullptr, nullptr, RDW_ERASENOW | RDW_NOCHILDREN);
     }

@@ -79,11 +79,9 @@ bool attachSystemVSegment(Display* display, std::size_t bytes, LvX11Image& resul
     result.shm.readOnly = False;
 
     // Attaching fails asynchronously (a remote server cannot see our memory).
-    XSync(display, False);
-    lvX11TakeError();
+    LvX11ErrorTrap trap(display);
     Status attached = XShmAttach(display, &result.shm);
-    XSync(display, False);
-    if (!attached || lvX11TakeError().happened) {
+    if (!attached || trap.check().happened) {
         shmdt(result.shm.shmaddr);
         return false;
     }

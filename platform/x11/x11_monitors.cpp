@@ -36,6 +36,11 @@ int randrMonitors(Display* display, int screen, RECT* rects, int capacity)
     return written;
 }
 
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 int xineramaMonitors(Display* display, RECT* rects, int capacity)
 {
     int event_base = 0, error_base = 0;
@@ -46,8 +51,12 @@ int xineramaMonitors(Display* display, RECT* rects, int capacity)
     int written = 0;
     for (int i = 0; i < count && written < capacity; ++i) {
         if (heads[i].width <= 0 || heads[i].height <= 0) continue;
-        rects[written++] = RECT{heads[i].x_org, heads[i].y_org, heads[i].x_org + heads[i].width,
-                                heads[i].y_org + heads[i].height};
+        const RECT head{heads[i].x_org, heads[i].y_org, heads[i].x_org + heads[i].width,
+                        heads[i].y_org + heads[i].height};
+        // Cloned outputs show one picture: one monitor.
+        bool seen = false;
+        for (int j = 0; j < written && !seen; ++j) seen = sameRect(rects[j], head);
+        if (!seen) rects[written++] = head;
     }
     XFree(heads);
     return written;
@@ -55,11 +64,32 @@ int xineramaMonitors(Display* display, RECT* rects, int capacity)
 
 }  // namespace
 
+LvX11MonitorSource lvX11ChooseMonitors(int randr_monitors, int xinerama_heads)
+{
+    if (xinerama_heads > randr_monitors) return LvX11MonitorSource::xinerama;
+    if (randr_monitors > 0) return LvX11MonitorSource::randr;
+    return LvX11MonitorSource::screen;
+}
+
 int lvX11Monitors(Display* display, int screen, RECT* rects, int capacity)
 {
     if (capacity < 1) return 0;
-    int count = randrMonitors(display, screen, rects, capacity);
-    if (count == 0) count = xineramaMonitors(display, rects, capacity);
+    if (capacity > kLvX11MaxMonitors) capacity = kLvX11MaxMonitors;
+    RECT heads[kLvX11MaxMonitors];
+    const int randr = randrMonitors(display, screen, rects, capacity);
+    const int xinerama = xineramaMonitors(display, heads, capacity);
+    int count = 0;
+    switch (lvX11ChooseMonitors(randr, xinerama)) {
+    case LvX11MonitorSource::randr:
+        count = randr;
+        break;
+    case LvX11MonitorSource::xinerama:
+        for (int i = 0; i < xinerama; ++i) rects[i] = heads[i];
+        count = xinerama;
+        break;
+    case LvX11MonitorSource::screen:
+        break;
+    }
     if (count == 0) {
         rects[0] = RECT{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
         count = 1;
@@ -71,16 +101,34 @@ int lvX11WatchScreenChanges(Display* display, int screen)
 {
     int event_base = 0;
     if (!haveRandR(display, &event_base, 1, 0)) return -1;
-    XRRSelectInput(display, RootWindow(display, screen), RRScreenChangeNotifyMask);
-    return event_base + RRScreenChangeNotify;
+    int mask = RRScreenChangeNotifyMask;
+    // A monitor moved or switched on or off within the same screen size.
+    if (haveRandR(display, &event_base, 1, 2)) mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
+    XRRSelectInput(display, RootWindow(display, screen), mask);
+    return event_base;
+}
+
+bool lvX11IsScreenChange(const XEvent& event, int event_base)
+{
+    return event_base >= 0 &&
+           (event.type == event_base + RRScreenChangeNotify || event.type == event_base + RRNotify);
 }
 
 void lvX11NoteScreenChange(XEvent& event) { XRRUpdateConfiguration(&event); }
 
-bool lvX11ScreenOrigin(Display* display, Window window, int* x, int* y)
+bool lvX11RootSize(Display* display, int screen, int* width, int* height)
 {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, RootWindow(display, screen), &root, &x, &y, &w, &h, &border, &depth)) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+bool lvX11ScreenOrigin(Display* display, Window window, Window root, int* x, int* y)
+{
     Window child = 0;
-    return XTranslateCoordinates(display, window, attributes.root, 0, 0, x, y, &child) != 0;
+    return XTranslateCoordinates(display, window, root, 0, 0, x, y, &child) != 0;
 }

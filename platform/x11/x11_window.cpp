@@ -49,8 +49,11 @@ struct X11Window {
     // Where the window's top-left pixel was last seen on the screen.
     int origin_x = 0;
     int origin_y = 0;
-    // RandR's screen-change event type, or -1.
-    int screen_change_event = -1;
+    // RandR's event base, or -1.
+    int randr_event_base = -1;
+    // The monitors as last read: at the start and on RandR's notices.
+    RECT monitor_rects[kLvX11MaxMonitors];
+    int monitor_count = 0;
 };
 
 X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
@@ -101,26 +104,42 @@ void present(HWND window, int x, int y, int width, int height) {
         state->put_unsent = true;
 }
 
-// False once an error means the window cannot go on; prints why.
+// False once an error means the window cannot go on. Errors that calls
+// expected were taken by their traps: each left is reported.
 bool checkErrors(X11Window& state) {
-    LvX11Error error = lvX11TakeError();
-    if (!error.happened) return true;
-    if (lvX11IsVanishedWindow(error, state.window)) {
-        std::fprintf(stderr, "lumivex: the window 0x%lx is gone\n", static_cast<unsigned long>(state.window));
-        state.window_gone = true;
-        state.end_status = 0;
-        return false;
+    bool go_on = true;
+    for (LvX11Error error = lvX11TakeUnexpected(); error.happened; error = lvX11TakeUnexpected()) {
+        if (lvX11IsVanishedWindow(error, state.window)) {
+            // Its owner destroyed it under a put: an end, not a failure.
+            if (!state.window_gone)
+                std::fprintf(stderr, "lumivex: the window 0x%lx is gone\n", static_cast<unsigned long>(state.window));
+            state.window_gone = true;
+        } else {
+            std::fprintf(stderr, "lumivex: X error: %s (request %u.%u, resource 0x%lx)\n", error.text.c_str(),
+                         static_cast<unsigned>(error.request_code), static_cast<unsigned>(error.minor_code),
+                         static_cast<unsigned long>(error.resource));
+            state.end_status = 1;
+        }
+        go_on = false;
     }
-    std::fprintf(stderr, "lumivex: X error: %s (request %u)\n", error.text.c_str(),
-                 static_cast<unsigned>(error.request_code));
-    state.end_status = 1;
-    return false;
+    if (int dropped = lvX11TakeDropped()) {
+        std::fprintf(stderr, "lumivex: %d more X errors\n", dropped);
+        state.end_status = 1;
+        go_on = false;
+    }
+    return go_on;
+}
+
+void readMonitors(X11Window& state) {
+    state.monitor_count = lvX11Monitors(state.display, state.screen, state.monitor_rects, kLvX11MaxMonitors);
 }
 
 int monitors(HWND window, RECT* rects, int capacity) {
     X11Window* state = stateOf(window);
     if (!state || state->window_gone) return 0;
-    return lvX11Monitors(state->display, state->screen, rects, capacity);
+    int count = std::min(capacity, state->monitor_count);
+    for (int i = 0; i < count; ++i) rects[i] = state->monitor_rects[i];
+    return count;
 }
 
 bool screenOrigin(HWND window, int* x, int* y) {
@@ -131,32 +150,56 @@ bool screenOrigin(HWND window, int* x, int* y) {
     return true;
 }
 
+// Where the window now lies on the screen. An adopted window may vanish
+// meanwhile: its destruction notice then ends the run.
+bool readOrigin(X11Window& state, int* x, int* y) {
+    LvX11ErrorTrap trap(state.display);
+    bool read = lvX11ScreenOrigin(state.display, state.window, RootWindow(state.display, state.screen), x, y);
+    return !trap.check().happened && read;
+}
+
 // A new size, or a new place on the screen (a window manager's frame
-// moved, an adopted window moved by its owner).
-void followConfigure(HWND window, X11Window& state, const LvX11EventAction& action) {
+// moved, an adopted window moved by its owner). A drag sends a stream of
+// notices: only the last one queued counts, and costs one round trip.
+void followConfigure(HWND window, X11Window& state, LvX11EventAction action) {
+    XEvent later;
+    while (XCheckTypedWindowEvent(state.display, state.window, ConfigureNotify, &later)) {
+        LvX11EventAction next = lvX11Translate(later, state.window, state.delete_window, NoSymbol);
+        if (next.kind == LvX11EventAction::configured) action = next;
+    }
     if (action.width > 0 && action.height > 0 && (action.width != state.width || action.height != state.height)) {
         state.width = action.width;
         state.height = action.height;
         lvSetWindowSize(window, action.width, action.height);
     }
     int x = 0, y = 0;
-    if (lvIsWindowAlive(window) && lvX11ScreenOrigin(state.display, state.window, &x, &y) &&
-        (x != state.origin_x || y != state.origin_y)) {
+    if (lvIsWindowAlive(window) && readOrigin(state, &x, &y) && (x != state.origin_x || y != state.origin_y)) {
         state.origin_x = x;
         state.origin_y = y;
         lvSendMessage(window, WM_MOVE, 0, lvPointParam(x, y));
     }
 }
 
-// Monitors were added, removed or changed. Our own full-screen window
-// follows the screen's new size; the saver then reads the monitors again.
+// Monitors were added, removed or changed: RandR sends several notices for
+// one change, taken together here. Our own full-screen window follows the
+// screen's new size; the saver then reads the monitors again.
 void followScreenChange(HWND window, X11Window& state, XEvent& event) {
     lvX11NoteScreenChange(event);
+    XEvent later;
+    while (XCheckIfEvent(
+        state.display, &later,
+        [](Display*, XEvent* queued, XPointer base) {
+            return lvX11IsScreenChange(*queued, *reinterpret_cast<int*>(base)) ? True : False;
+        },
+        reinterpret_cast<XPointer>(&state.randr_event_base)))
+        lvX11NoteScreenChange(later);
+    readMonitors(state);
+    int width = 0, height = 0;
+    if (!lvX11RootSize(state.display, state.screen, &width, &height)) return;
     if (state.owns_window && state.mode == LvWindowMode::FullScreen)
-        XMoveResizeWindow(state.display, state.window, 0, 0, static_cast<unsigned>(DisplayWidth(state.display, state.screen)),
-                          static_cast<unsigned>(DisplayHeight(state.display, state.screen)));
-    lvSendMessage(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(state.depth),
-                  MAKELPARAM(DisplayWidth(state.display, state.screen), DisplayHeight(state.display, state.screen)));
+        XMoveResizeWindow(state.display, state.window, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+    lvSendMessage(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(state.depth), MAKELPARAM(width, height));
 }
 
 void grabInput(X11Window& state) {
@@ -175,9 +218,15 @@ void notePointerOrigin(HWND window, const X11Window& state) {
         lvSetPointerOrigin(window, x, y);
 }
 
+void fillBlack(const X11Window& state, int x, int y, int width, int height) {
+    if (width > 0 && height > 0)
+        XFillRectangle(state.display, state.window, state.gc, x, y, static_cast<unsigned>(width),
+                       static_cast<unsigned>(height));
+}
+
 // False when the window is gone.
 bool handleEvent(HWND window, X11Window& state, XEvent& event) {
-    if (event.type == state.screen_change_event) {
+    if (lvX11IsScreenChange(event, state.randr_event_base)) {
         followScreenChange(window, state, event);
         return true;
     }
@@ -189,8 +238,11 @@ bool handleEvent(HWND window, X11Window& state, XEvent& event) {
         lvSendMessage(window, action.message, action.wparam, action.lparam);
         break;
     case LvX11EventAction::expose:
-        // The server has filled the area with the black background; the
-        // picture comes back with the paint this asks for.
+        // The server has cleared the area to the window's background: black
+        // for ours, whatever its owner chose for an adopted one, which we
+        // paint black ourselves. The picture comes back with the paint this
+        // asks for.
+        if (!state.owns_window) fillBlack(state, action.x, action.y, action.width, action.height);
         InvalidateRect(window, nullptr, FALSE);
         break;
     case LvX11EventAction::destroyed:
@@ -292,10 +344,14 @@ bool waitEvents(HWND window, std::int64_t deadline_ns) {
 void releaseState(X11Window* state) {
     if (!state) return;
     if (Display* display = state->display) {
-        for (LvX11Image& image : state->images) lvX11DestroyImage(display, image);
-        if (state->gc) XFreeGC(display, state->gc);
-        if (state->owns_window && state->window && !state->window_gone) XDestroyWindow(display, state->window);
-        if (state->blank_cursor) XFreeCursor(display, state->blank_cursor);
+        {
+            // What fails now (a window gone meanwhile) no longer matters.
+            LvX11ErrorTrap trap(display);
+            for (LvX11Image& image : state->images) lvX11DestroyImage(display, image);
+            if (state->gc) XFreeGC(display, state->gc);
+            if (state->owns_window && state->window && !state->window_gone) XDestroyWindow(display, state->window);
+            if (state->blank_cursor) XFreeCursor(display, state->blank_cursor);
+        }
         XCloseDisplay(display);
     }
     delete state;
@@ -330,8 +386,7 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     // A window manager asked for full screen fills one monitor at most, and
     // not every one honours a request for several: over several monitors
     // the window takes the whole screen itself, past the window manager.
-    RECT heads[2];
-    bool over_all = full && lvX11Monitors(display, screen, heads, 2) > 1;
+    bool over_all = full && state.monitor_count > 1;
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = state.layout.black();
@@ -375,10 +430,13 @@ int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Vis
     Display* display = state.display;
     state.window = id ? static_cast<Window>(id) : DefaultRootWindow(display);
     XWindowAttributes attributes{};
-    XSync(display, False);
-    lvX11TakeError();
-    Status found = XGetWindowAttributes(display, state.window, &attributes);
-    if (!found || lvX11TakeError().happened) {
+    Status found = 0;
+    {
+        LvX11ErrorTrap trap(display);
+        found = XGetWindowAttributes(display, state.window, &attributes);
+        if (trap.check().happened) found = 0;
+    }
+    if (!found) {
         std::fprintf(stderr, "lumivex: there is no window 0x%lx on this display\n",
                      static_cast<unsigned long>(state.window));
         return 2;
@@ -397,11 +455,17 @@ int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Vis
     height = attributes.height;
     visual = attributes.visual;
     depth = attributes.depth;
+    // Its attributes stay as its owner set them (a desktop's colour or
+    // wallpaper must survive us): it is painted black instead, here and on
+    // every exposure.
+    LvX11ErrorTrap trap(display);
     XSelectInput(display, state.window, StructureNotifyMask | ExposureMask);
-    XSetWindowBackground(display, state.window, state.layout.black());
-    XClearWindow(display, state.window);
-    XSync(display, False);
-    if (lvX11TakeError().happened) {
+    XGCValues values{};
+    values.foreground = state.layout.black();
+    values.graphics_exposures = False;
+    state.gc = XCreateGC(display, state.window, GCForeground | GCGraphicsExposures, &values);
+    fillBlack(state, 0, 0, width, height);
+    if (trap.check().happened) {
         std::fprintf(stderr, "lumivex: the window 0x%lx vanished\n", static_cast<unsigned long>(state.window));
         return 2;
     }
@@ -432,6 +496,9 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     }
     state->display = display;
     state->mode = target.mode;
+    state->screen = DefaultScreen(display);
+    state->randr_event_base = lvX11WatchScreenChanges(display, state->screen);
+    readMonitors(*state);
 
     int width = 0, height = 0;
     int screen = DefaultScreen(display);
@@ -449,10 +516,8 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
         return nullptr;
     }
 
-    state->gc = XCreateGC(display, state->window, 0, nullptr);
-    state->screen = screen;
-    state->screen_change_event = lvX11WatchScreenChanges(display, screen);
-    lvX11ScreenOrigin(display, state->window, &state->origin_x, &state->origin_y);
+    if (!state->gc) state->gc = XCreateGC(display, state->window, 0, nullptr);
+    readOrigin(*state, &state->origin_x, &state->origin_y);
     state->width = width;
     state->height = height;
     state->visual = visual;

@@ -205,7 +205,7 @@ TEST_P(AdoptedWindow, DrawsOnlyInsideItAndEndsWhenItIsDestroyed) {
                 ASSERT_EQ(shot.at(x0, y), kGrey) << "drawn outside the window at " << x0 << "," << y;
             }
         }
-    // The window's own background became black; the picture never reaches its last row and column.
+    // The window was painted black; the picture never reaches its last row and column.
     EXPECT_EQ(shot.at(left + width - 1, top + height - 1), 0u);
     Box dots = boxOfDifferent(shot, 0, left, top, width, height);
     ASSERT_FALSE(dots.empty());

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,21 @@ bool within(const Box& inner, const Box& outer)
 }
 
 bool lit(std::uint32_t pixel) { return pixel != 0 && pixel != kGrey; }
+
+// The box around every pixel that is not black on some monitor.
+Box boxOnMonitors(const Screenshot& shot, const std::vector<Box>& monitors)
+{
+    Box box{shot.width, shot.height, -1, -1};
+    for (const Box& m : monitors) {
+        Box part = boxOfDifferent(shot, 0, m.left, m.top, m.width(), m.height());
+        if (part.empty()) continue;
+        box.left = std::min(box.left, part.left);
+        box.top = std::min(box.top, part.top);
+        box.right = std::max(box.right, part.right);
+        box.bottom = std::max(box.bottom, part.bottom);
+    }
+    return box.right < 0 ? Box{} : box;
+}
 
 // Replaces the screen's monitors by these (RandR 1.5, which Xinerama clients
 // see too). They last as long as the session's connection. Returns why not,
@@ -87,6 +103,9 @@ struct Layout {
     int width, height;         // the screen
     std::vector<Box> monitors;  // inclusive edges
     bool window_manager;
+    // Xephyr's screens joined by Xinerama, which its RandR does not see,
+    // instead of RandR monitors on Xvfb.
+    bool xinerama_screens = false;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
@@ -97,11 +116,13 @@ TEST_P(TwoMonitors, FullScreenCoversBothKeepsThePictureOnThemAndEndsOnInputOnEit
 {
     const Layout& layout = GetParam();
     if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    XSession x(layout.width, layout.height);
+    XSession x = layout.xinerama_screens ? XSession(layout.monitors) : XSession(layout.width, layout.height);
     NEED_X(x);
     x.paintRoot(kGrey);
-    std::string refused = setMonitors(x, layout.monitors);
-    if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!layout.xinerama_screens) {
+        std::string refused = setMonitors(x, layout.monitors);
+        if (!refused.empty()) GTEST_SKIP() << refused;
+    }
     if (layout.window_manager && !x.startWindowManager()) GTEST_SKIP() << x.why();
 
     RunningProgram program = x.start({"--fullscreen", "--clock", "11"}, kFastTicks);
@@ -118,11 +139,12 @@ TEST_P(TwoMonitors, FullScreenCoversBothKeepsThePictureOnThemAndEndsOnInputOnEit
                 for (const Box& m : layout.monitors) shown = shown || onMonitor(m, x0, y);
                 if (shown) {
                     ASSERT_NE(shot.at(x0, y), kGrey) << "a monitor still shows the desktop at " << x0 << "," << y;
-                } else {
+                } else if (!layout.xinerama_screens) {
+                    // (X screens joined by Xinerama have no pixels between them to look at.)
                     ASSERT_FALSE(lit(shot.at(x0, y))) << "lit where no monitor shows it: " << x0 << "," << y;
                 }
             }
-        Box dots = boxOfDifferent(shot, 0, 0, 0, shot.width, shot.height);
+        Box dots = boxOnMonitors(shot, layout.monitors);
         for (std::size_t m = 0; m < layout.monitors.size(); ++m)
             if (!dots.empty() && within(dots, layout.monitors[m])) reached[m] = true;
         bool all = true;
@@ -152,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Lumivex, TwoMonitors,
                          ::testing::Values(Layout{"SideBySide", 1600, 540, kSideBySide, false},
                                            Layout{"TopLeftOnNoMonitor", 1600, 612, kTopLeftOnNone, false},
                                            Layout{"TopLeftOnNoMonitorUnderOpenbox", 1600, 612, kTopLeftOnNone,
-                                                  true}),
+                                                  true},
+                                           Layout{"XineramaScreensSideBySide", 1600, 540, kSideBySide, false, true},
+                                           Layout{"XineramaScreensTopLeftOnNoMonitor", 1600, 612, kTopLeftOnNone,
+                                                  false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 Window findLumivexWindow(Display* display)

@@ -116,7 +116,7 @@ TEST_P(TrueColorVisual, WindowShowsThePictureInTheVisualsMasks) {
     }
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, RootWindow(display, screen), chosen.visual, AllocNone);
-    attributes.background_pixel = 0x5555;  // anything but black: the back end clears it
+    attributes.background_pixel = 0x5555;  // anything but black: the back end paints it black
     attributes.border_pixel = 0;
     Window target = XCreateWindow(display, RootWindow(display, screen), 0, 0, kWindowWidth, kWindowHeight, 0,
                                   chosen.depth, InputOutput, chosen.visual,

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -164,23 +165,24 @@ Finished runLumivex(const std::vector<std::string>& args, double seconds, const 
     return waitFor(program, seconds);
 }
 
-XSession::XSession(int width, int height, int depth) {
+namespace {
+
+// Runs an X server with -displayfd (and DISPLAY set to host when given);
+// returns its display number, or an empty text.
+std::string startServer(std::vector<std::string> argv, const std::string& host, pid_t& pid) {
     int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) {
-        why_ = "no pipe";
-        return;
-    }
-    server_ = fork();
-    if (server_ == 0) {
+    if (pipe(pipe_ends) != 0) return "";
+    pid = fork();
+    if (pid == 0) {
         close(pipe_ends[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        std::string fd = std::to_string(pipe_ends[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        if (!host.empty()) setenv("DISPLAY", host.c_str(), 1);
+        argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(pipe_ends[1])});
+        auto vector = argumentVector(argv);
+        execvp(vector[0], vector.data());
         _exit(127);
     }
     close(pipe_ends[1]);
@@ -192,14 +194,54 @@ XSession::XSession(int width, int height, int depth) {
         number += c;
     }
     close(pipe_ends[0]);
+    return number;
+}
+
+}  // namespace
+
+XSession::XSession(int width, int height, int depth) {
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::string number =
+        startServer({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "", server_);
     if (number.empty()) {
         why_ = "Xvfb is not installed or did not start";
         return;
     }
-    name_ = ":" + number;
+    connect(":" + number);
+}
+
+XSession::XSession(const std::vector<Box>& screens) {
+    if (std::system("command -v Xephyr >/dev/null 2>&1") != 0) {
+        why_ = "Xephyr is not installed";
+        return;
+    }
+    int width = 0, height = 0;
+    std::vector<std::string> argv{"Xephyr", "+xinerama", "-nolisten", "tcp", "-noreset"};
+    for (const Box& b : screens) {
+        width = std::max(width, b.right + 1);
+        height = std::max(height, b.bottom + 1);
+        argv.insert(argv.end(), {"-origin", std::to_string(b.left) + "," + std::to_string(b.top), "-screen",
+                                 std::to_string(b.width()) + "x" + std::to_string(b.height())});
+    }
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string host = startServer({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp"}, "", host_);
+    if (host.empty()) {
+        why_ = "Xvfb is not installed or did not start";
+        return;
+    }
+    std::string number = startServer(argv, ":" + host, server_);
+    if (number.empty()) {
+        why_ = "Xephyr did not start";
+        return;
+    }
+    connect(":" + number);
+}
+
+void XSession::connect(const std::string& name) {
+    name_ = name;
     XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(name_.c_str());
-    if (!display_) why_ = "cannot connect to Xvfb on " + name_;
+    if (!display_) why_ = "cannot connect to the X server on " + name_;
 }
 
 XSession::~XSession() {
@@ -208,9 +250,12 @@ XSession::~XSession() {
         waitpid(window_manager_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
+    // The nested server before its host.
+    for (pid_t server : {server_, host_}) {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
     }
 }
 

@@ -46,7 +46,12 @@ public:
     // Starts Xvfb with a screen of that depth (8 gives PseudoColor, 16, 24
     // and 30 TrueColor); check ok() (false when Xvfb is not installed or fails).
     explicit XSession(int width = 640, int height = 480, int depth = 24);
+    // Starts Xephyr inside an Xvfb, with one X screen per box joined by
+    // Xinerama at the box's place: its RandR sees the first screen only.
+    explicit XSession(const std::vector<Box>& screens);
     ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
     bool ok() const { return display_ != nullptr; }
     const std::string& why() const { return why_; }
     Display* display() const { return display_; }
@@ -70,7 +75,10 @@ public:
     bool startWindowManager();
 
 private:
+    void connect(const std::string& name);
+
     pid_t server_ = -1;
+    pid_t host_ = -1;  // the server a nested one shows in
     pid_t window_manager_ = -1;
     Display* display_ = nullptr;
     std::string name_;

@@ -80,6 +80,38 @@ TEST_F(Preview, FillsTheParentsClientAreaAndEndsWithIt)
     EXPECT_EQ(0, saver.waitForExit(20000));
 }
 
+// The parent's owner resizes it: the preview follows within a few ticks,
+// and the saver takes each new size (the driver's WM_SIZE: the picture's
+// side and place follow, as the driver's own tests show) without a word.
+TEST_F(Preview, FollowsItsParentsSize)
+{
+    SaverProcess saver("/p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+    HWND child = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (child = GetWindow(parent, GW_CHILD)) != nullptr; }));
+    const struct {
+        int width, height;
+    } sizes[] = {{320, 240}, {96, 72}, {200, 100}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        SetWindowPos(parent, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client = {};
+        EXPECT_TRUE(waitFor(
+            [&] {
+                GetClientRect(child, &client);
+                return client.right == size.width && client.bottom == size.height;
+            },
+            5000))
+            << "the preview is " << client.right << " x " << client.bottom;
+        RECT placed;
+        GetWindowRect(child, &placed);
+        EXPECT_EQ(kParent.left, placed.left);
+        EXPECT_EQ(kParent.top, placed.top);
+        pumpFor(300);
+    }
+    EXPECT_TRUE(saver.running());
+    EXPECT_EQ(nullptr, findDialog("Error"));
+}
+
 TEST_F(Preview, InvalidWindowsEndTheProgramWithoutAWindow)
 {
     const char* arguments[] = {"/p", "/p 4242424", "-P:none"};

@@ -65,8 +65,10 @@ struct LvWindowSetup {
     int height = 0;
     LvWindowMode mode = LvWindowMode::Window;
     // Owned by the back end; the pixels must outlive the window object.
-    // The window must be all black when made, and the server may only ever
-    // clear it to black: its device context sends only what can differ.
+    // The window must be all black when made, and what the server clears
+    // must be black again before the next paint (its own background, or
+    // painted black by the back end in a window it does not own): its
+    // device context sends only what can differ.
     LvFramebuffer framebuffer{};
     const LvBackend* backend = nullptr;  // may be null
     void* backend_data = nullptr;        // returned by lvBackendData
