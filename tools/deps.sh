@@ -3,12 +3,15 @@
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
+build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev
+       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev)
 run=(xvfb x11-utils)
-# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers).
+# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
+# headless sway, grim and wtype run the Wayland tests.
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps openbox
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
-      xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev)
+      xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev
+      sway grim wtype)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
