@@ -6,13 +6,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/wayland/sway_session.h"
+#include "tests/wayland/compositor_session.h"
 
 namespace {
 
@@ -20,11 +25,12 @@ const std::string kLumivex = LUMIVEX_BINARY;
 const std::string kPointerTool = POINTER_TOOL;
 constexpr std::uint32_t kBlack = 0;
 
-#define START_SWAY(session, ...)                                                                 \
-    SwaySession session(__VA_ARGS__);                                                            \
+#define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
+#define START_SESSION(Kind, session, ...)                                                        \
+    Kind session(__VA_ARGS__);                                                                   \
     if (!session.ok()) {                                                                         \
         if (session.why().rfind("not installed", 0) == 0) {                                     \
-            GTEST_SKIP() << "sway " << session.why();                                            \
+            GTEST_SKIP() << #Kind ": " << session.why();                                            \
         }                                                                                        \
         FAIL() << session.why();                                                                 \
     }
@@ -230,6 +236,24 @@ TEST(WaylandFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
     EXPECT_NE(ended.errors.find("lumivex: the Wayland compositor went away"), std::string::npos) << ended.errors;
 }
 
+// Shared buffers the process holds: mapped (at most two a surface) and open
+// descriptors (none: each is closed once the compositor has it).
+void countBuffers(pid_t pid, int& mapped, int& open_descriptors) {
+    mapped = open_descriptors = 0;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) mapped += line.find("memfd:lumivex-buffer") != std::string::npos;
+    const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* listing = opendir(fd_dir.c_str())) {
+        while (dirent* entry = readdir(listing)) {
+            char target[256] = {};
+            std::string path = fd_dir + "/" + entry->d_name;
+            if (readlink(path.c_str(), target, sizeof target - 1) > 0 && std::strstr(target, "memfd:"))
+                ++open_descriptors;
+        }
+        closedir(listing);
+    }
+}
+
 TEST(WaylandFaults, AnOutputAddedIsCoveredToo) {
     START_SWAY(session, {"resolution 320x240 position 0 0"});
     Program saver = session.start({kLumivex, "--fullscreen"});
@@ -240,6 +264,11 @@ TEST(WaylandFaults, AnOutputAddedIsCoveredToo) {
     ASSERT_TRUE(session.grab("HEADLESS-2", shot));
     EXPECT_EQ(shot.countNot(kBlack) * 2 < shot.width * shot.height, true) << "the new output is not covered";
     ASSERT_EQ(waitpid(saver.pid, nullptr, WNOHANG), 0) << "lumivex ended when an output came";
+    int mapped = 0, open_descriptors = 0;
+    countBuffers(saver.pid, mapped, open_descriptors);
+    EXPECT_GE(mapped, 2);
+    EXPECT_LE(mapped, 4) << "more than two buffers an output";
+    EXPECT_EQ(open_descriptors, 0);
     ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
     Ended ended = session.wait(saver, 5);
     EXPECT_EQ(ended.status, 0) << ended.errors;
@@ -251,6 +280,25 @@ TEST(WaylandChoice, LumivexBackendForcesX11EvenWhereWaylandAnswers) {
     Ended ended = session.wait(saver, 5);
     EXPECT_EQ(ended.status, 1);
     EXPECT_NE(ended.errors.find("lumivex: DISPLAY is not set"), std::string::npos) << ended.errors;
+}
+
+// GNOME's compositor has no layer shell: a full-screen toplevel per output
+// stands in. mutter offers no way to take a picture or send keys from
+// here, so the protocol log says what was drawn.
+TEST(WaylandFallback, MutterGetsAFullScreenToplevelDrawnIntoAndItsLossEndsTheRun) {
+    START_SESSION(MutterSession, session, 480, 320);
+    Program saver = session.start({kLumivex, "--fullscreen"}, {"WAYLAND_DEBUG=1"});
+    sleepFor(1.5);
+    ASSERT_EQ(waitpid(saver.pid, nullptr, WNOHANG), 0) << "lumivex ended on mutter";
+    session.kill();
+    Ended ended = session.wait(saver, 5);
+    ASSERT_TRUE(ended.exited) << "lumivex hung after mutter went away";
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.errors.find("zwlr_layer_shell"), std::string::npos) << "mutter offered a layer shell";
+    EXPECT_NE(ended.errors.find("xdg_toplevel@"), std::string::npos);
+    EXPECT_NE(ended.errors.find(".set_fullscreen(wl_output@"), std::string::npos);
+    EXPECT_NE(ended.errors.find(".attach(wl_buffer@"), std::string::npos) << "nothing was drawn";
+    EXPECT_NE(ended.errors.find("lumivex: the Wayland compositor went away"), std::string::npos);
 }
 
 }  // namespace

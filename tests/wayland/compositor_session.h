@@ -1,6 +1,6 @@
-// A private headless sway for one test, run as a user's session would be,
-// and the few things tests do in it: run lumivex and other clients, take
-// an output's picture with grim.
+// A private headless compositor for one test (sway, or GNOME's mutter), run
+// as a user's session would be, and the few things tests do in it: run
+// lumivex and other clients, take an output's picture with grim (sway).
 #pragma once
 
 #include <sys/types.h>
@@ -32,12 +32,9 @@ struct Ended {
     std::string errors;
 };
 
-class SwaySession {
+class CompositorSession {
 public:
-    // One "output HEADLESS-n ..." line per output, e.g.
-    // "resolution 640x480 position 0 0 scale 2".
-    explicit SwaySession(const std::vector<std::string>& outputs);
-    ~SwaySession();
+    virtual ~CompositorSession();
     bool ok() const { return ok_; }
     const std::string& why() const { return why_; }
 
@@ -46,19 +43,45 @@ public:
     Ended wait(Program& program, double seconds);
     // Runs a program to its end (at most seconds); true when it ended with 0.
     bool run(const std::vector<std::string>& argv, double seconds = 10);
-    // An output's picture; false when grim fails.
-    bool grab(const std::string& output, OutputPicture& picture);
-    bool swaymsg(const std::string& command);
     // Ends the compositor at once.
-    void kill();
+    virtual void kill();
 
-private:
-    pid_t sway_ = -1;
+protected:
+    // A private runtime folder; false (with why_) when none can be made.
+    bool makeFolder();
+    // Waits until the compositor's socket is there and ready() holds.
+    template <typename Ready>
+    void waitUntilReady(const std::string& log, Ready ready);
+
+    pid_t server_ = -1;
     std::string dir_;
     std::string socket_;
     bool ok_ = false;
     std::string why_;
 };
 
+class SwaySession : public CompositorSession {
+public:
+    // One "output HEADLESS-n ..." line per output, e.g.
+    // "resolution 640x480 position 0 0 scale 2".
+    explicit SwaySession(const std::vector<std::string>& outputs);
+    // An output's picture; false when grim fails.
+    bool grab(const std::string& output, OutputPicture& picture);
+    bool swaymsg(const std::string& command);
+};
+
+// mutter --headless with one virtual monitor, in a D-Bus session of its own.
+class MutterSession : public CompositorSession {
+public:
+    MutterSession(int width, int height);
+    ~MutterSession() override;
+    void kill() override;
+
+private:
+    pid_t mutter_ = -1;
+};
+
 // Whether sway, grim and wtype are installed.
 bool haveSway(std::string& missing);
+// Whether mutter and dbus-run-session are installed.
+bool haveMutter(std::string& missing);

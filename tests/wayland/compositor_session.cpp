@@ -1,4 +1,4 @@
-#include "tests/wayland/sway_session.h"
+#include "tests/wayland/compositor_session.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,11 +35,18 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
+// The compositors leave folders of their own (dconf, dbus-1) beside their sockets.
 void removeTree(const std::string& dir) {
     if (DIR* listing = opendir(dir.c_str())) {
         while (dirent* entry = readdir(listing)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..") unlink((dir + "/" + name).c_str());
+            if (name == "." || name == "..") continue;
+            std::string path = dir + "/" + name;
+            struct stat info{};
+            if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                removeTree(path);
+            else
+                unlink(path.c_str());
         }
         closedir(listing);
     }
@@ -119,18 +126,47 @@ bool haveSway(std::string& missing) {
     return missing.empty();
 }
 
+bool haveMutter(std::string& missing) {
+    missing.clear();
+    for (const char* name : {"mutter", "dbus-run-session"})
+        if (findProgram(name).empty()) missing += std::string(missing.empty() ? "" : ", ") + name;
+    return missing.empty();
+}
+
+bool CompositorSession::makeFolder() {
+    char pattern[] = "/tmp/lumivex-wayland-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        why_ = "cannot make a runtime folder";
+        return false;
+    }
+    dir_ = pattern;
+    return true;
+}
+
+template <typename Ready>
+void CompositorSession::waitUntilReady(const std::string& log, Ready ready) {
+    for (int i = 0; i < 100 && !ok_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int status = 0;
+        if (waitpid(server_, &status, WNOHANG) == server_) {
+            server_ = -1;
+            why_ = "the compositor ended at start: " + readAll(log);
+            break;
+        }
+        socket_ = findEntry(dir_, "wayland-", ".lock");
+        if (!socket_.empty() && ready()) ok_ = true;
+    }
+    if (!ok_ && why_.empty()) why_ = "the compositor did not start within 10 s: " + readAll(log);
+    unlink(log.c_str());
+}
+
 SwaySession::SwaySession(const std::vector<std::string>& outputs) {
     std::string missing;
     if (!haveSway(missing)) {
         why_ = "not installed: " + missing;
         return;
     }
-    char pattern[] = "/tmp/lumivex-sway-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        why_ = "cannot make a runtime folder";
-        return;
-    }
-    dir_ = pattern;
+    if (!makeFolder()) return;
     std::ofstream config(dir_ + "/config");
     config << "xwayland disable\n";
     for (std::size_t i = 0; i < outputs.size(); ++i)
@@ -156,40 +192,70 @@ SwaySession::SwaySession(const std::vector<std::string>& outputs) {
     argv.push_back(findProgram("sway"));
     argv.push_back("-c");
     argv.push_back(dir_ + "/config");
-    sway_ = spawn(argv,
-                  {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "WLR_BACKENDS=headless",
-                   "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()), "WLR_RENDERER=pixman",
-                   "WLR_LIBINPUT_NO_DEVICES=1"},
-                  "/tmp/" + dir_.substr(5) + ".log");
-    // Ready once both its sockets are there and it answers on IPC.
-    for (int i = 0; i < 100 && !ok_; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        int status = 0;
-        if (waitpid(sway_, &status, WNOHANG) == sway_) {
-            sway_ = -1;
-            why_ = "sway ended at start: " + readAll("/tmp/" + dir_.substr(5) + ".log");
-            return;
-        }
-        socket_ = findEntry(dir_, "wayland-", ".lock");
-        if (!socket_.empty() && !findEntry(dir_, "sway-ipc.", "").empty() && swaymsg("nop")) ok_ = true;
-    }
-    unlink(("/tmp/" + dir_.substr(5) + ".log").c_str());
-    if (!ok_) why_ = "sway did not start within 10 s";
+    const std::string log = dir_ + ".log";
+    server_ = spawn(argv,
+                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "WLR_BACKENDS=headless",
+                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()), "WLR_RENDERER=pixman",
+                     "WLR_LIBINPUT_NO_DEVICES=1"},
+                    log);
+    // Ready once it answers on its IPC socket, whose name holds its pid.
+    waitUntilReady(log, [this] { return !findEntry(dir_, "sway-ipc.", "").empty() && swaymsg("nop"); });
 }
 
-SwaySession::~SwaySession() {
+MutterSession::MutterSession(int width, int height) {
+    std::string missing;
+    if (!haveMutter(missing)) {
+        why_ = "not installed: " + missing;
+        return;
+    }
+    if (!makeFolder()) return;
+    chmod(dir_.c_str(), 0700);
+    // The shell's exec keeps the pid, so that kill() ends mutter itself
+    // rather than its D-Bus session.
+    const std::string pid_file = dir_ + "/mutter.pid";
+    const std::string log = dir_ + ".log";
+    pid_t session = spawn({findProgram("dbus-run-session"), "--", "/bin/sh", "-c",
+                           "echo $$ > '" + pid_file + "'; exec mutter --headless --wayland --no-x11 --virtual-monitor " +
+                               std::to_string(width) + "x" + std::to_string(height)},
+                          {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
+    server_ = session;
+    waitUntilReady(log, [] { return true; });
+    std::ifstream in(pid_file);
+    pid_t mutter = -1;
+    in >> mutter;
+    if (ok_ && mutter <= 0) {
+        ok_ = false;
+        why_ = "mutter left no pid";
+    }
+    mutter_ = mutter;
+}
+
+MutterSession::~MutterSession() { kill(); }
+
+// Its D-Bus session then ends by itself, taking its bus daemon along.
+void MutterSession::kill() {
+    if (mutter_ > 0) ::kill(mutter_, SIGKILL);
+    mutter_ = -1;
+    for (int i = 0; i < 100 && server_ > 0; ++i) {
+        if (waitpid(server_, nullptr, WNOHANG) == server_) server_ = -1;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    CompositorSession::kill();
+}
+
+CompositorSession::~CompositorSession() {
     kill();
     if (!dir_.empty()) removeTree(dir_);
 }
 
-void SwaySession::kill() {
-    if (sway_ <= 0) return;
-    ::kill(sway_, SIGKILL);
-    waitpid(sway_, nullptr, 0);
-    sway_ = -1;
+void CompositorSession::kill() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
 }
 
-Program SwaySession::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+Program CompositorSession::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     Program program;
     char pattern[] = "/tmp/lumivex-errors-XXXXXX";
     int fd = mkstemp(pattern);
@@ -204,7 +270,7 @@ Program SwaySession::start(const std::vector<std::string>& argv, const std::vect
     return program;
 }
 
-Ended SwaySession::wait(Program& program, double seconds) {
+Ended CompositorSession::wait(Program& program, double seconds) {
     Ended ended;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
@@ -227,7 +293,7 @@ Ended SwaySession::wait(Program& program, double seconds) {
     return ended;
 }
 
-bool SwaySession::run(const std::vector<std::string>& argv, double seconds) {
+bool CompositorSession::run(const std::vector<std::string>& argv, double seconds) {
     Program program = start(argv);
     Ended ended = wait(program, seconds);
     return ended.exited && ended.status == 0;
