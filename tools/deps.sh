@@ -15,9 +15,10 @@ test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-uti
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
-# Wine is wanted for the Windows tests, Emscripten for the web page and
-# chromium for its browser test; their absence is reported, not fatal.
-optional=(wine wine64 emscripten chromium)
+# Wine is wanted for the Windows tests, Emscripten for the web page,
+# chromium for its browser test and mutter (with dbus-daemon) for the
+# Wayland test on GNOME's compositor; their absence is reported, not fatal.
+optional=(wine wine64 emscripten chromium mutter dbus-daemon)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;
@@ -49,6 +50,6 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
   if [ ${#optional_missing[@]} -gt 0 ]; then
     echo "Installing: ${optional_missing[*]}"
     $sudo apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
-      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten) or its browser test (chromium) will be skipped." >&2
+      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten), its browser test (chromium) or the test on mutter will be skipped." >&2
   fi
 fi
