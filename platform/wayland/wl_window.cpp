@@ -109,7 +109,7 @@ bool newPicture(LvWlState& state, int width, int height) {
 
 // Lays the picture out again after outputs, scales or the window's size
 // changed; a new layout starts black and is shown whole, and the window
-// hears of it. False when memory is short.
+// hears of it. False when memory is short (the end status is then 1).
 bool applyLayout(LvWlState& state) {
     if (!state.layout_dirty) return true;
     state.layout_dirty = false;
@@ -135,7 +135,10 @@ bool applyLayout(LvWlState& state) {
     if (!changed) return true;
     const bool resized = width != state.width || height != state.height;
     state.scale120 = scale120;
-    if (!newPicture(state, width, height)) return false;
+    if (!newPicture(state, width, height)) {
+        state.end_status = 1;
+        return false;
+    }
     if (state.window) *lvWindowFramebuffer(state.window) = state.frame;
     lvWlDamage(state, LvWlRect{0, 0, width, height});
     if (!state.window) return true;
@@ -206,10 +209,7 @@ bool waitEvents(HWND window, std::int64_t deadline_ns) {
     if (!state || state->failed) return false;
     wl_display* display = state->display;
     for (;;) {
-        if (!applyLayout(*state)) {
-            state->end_status = 1;
-            return false;
-        }
+        if (!applyLayout(*state)) return false;
         if (!lvIsWindowAlive(window)) return true;
         lvWlCommitAll(*state);
         int handled = 0;
