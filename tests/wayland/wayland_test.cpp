@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,9 @@ struct ScaleCase {
     int width, height;  // device pixels
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+
 class WaylandScale : public ::testing::TestWithParam<ScaleCase> {};
 
 // Slow ticks, so that the shot falls between two; the count of ticks the
@@ -156,6 +160,8 @@ struct InputCase {
     bool ends;
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
 class WaylandInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(WaylandInput, EndsFullScreenOnlyOnRealInput) {
@@ -192,6 +198,8 @@ struct WindowCase {
     const char* name;
     bool escape;  // else closed by the compositor
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class WaylandWindow : public ::testing::TestWithParam<WindowCase> {};
 

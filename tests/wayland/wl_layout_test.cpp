@@ -5,6 +5,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/wayland/wl_keys.h"
@@ -47,6 +48,9 @@ struct LayoutCase {
     int width, height;
     std::vector<LvWlRect> areas;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class WaylandLayout : public ::testing::TestWithParam<LayoutCase> {};
 
