@@ -160,7 +160,7 @@ void CompositorSession::waitUntilReady(const std::string& log, Ready ready) {
     unlink(log.c_str());
 }
 
-SwaySession::SwaySession(const std::vector<std::string>& outputs) {
+SwaySession::SwaySession(const std::vector<std::string>& outputs, const std::vector<std::string>& lines) {
     std::string missing;
     if (!haveSway(missing)) {
         why_ = "not installed: " + missing;
@@ -171,6 +171,7 @@ SwaySession::SwaySession(const std::vector<std::string>& outputs) {
     config << "xwayland disable\n";
     for (std::size_t i = 0; i < outputs.size(); ++i)
         config << "output HEADLESS-" << i + 1 << " " << outputs[i] << "\n";
+    for (const std::string& line : lines) config << line << "\n";
     config.close();
     // sway will not run as root: it runs as nobody, whose folder this is.
     std::vector<std::string> argv;

@@ -63,8 +63,8 @@ protected:
 class SwaySession : public CompositorSession {
 public:
     // One "output HEADLESS-n ..." line per output, e.g.
-    // "resolution 640x480 position 0 0 scale 2".
-    explicit SwaySession(const std::vector<std::string>& outputs);
+    // "resolution 640x480 position 0 0 scale 2"; then more lines of config.
+    explicit SwaySession(const std::vector<std::string>& outputs, const std::vector<std::string>& config = {});
     // An output's picture; false when grim fails.
     bool grab(const std::string& output, OutputPicture& picture);
     bool swaymsg(const std::string& command);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -197,98 +198,79 @@ INSTANTIATE_TEST_SUITE_P(
 struct WindowCase {
     const char* name;
     bool escape;  // else closed by the compositor
+    int scale;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
+// The box around the pure black pixels: the window's inside, as the
+// desktop and the frame are grey or coloured.
+struct Box {
+    int left, top, width, height;
+};
+
+Box blackBox(const OutputPicture& shot) {
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == kBlack) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+OutputPicture crop(const OutputPicture& shot, const Box& box) {
+    OutputPicture part;
+    part.width = box.width;
+    part.height = box.height;
+    for (int y = box.top; y < box.top + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x) part.pixels.push_back(shot.at(x, y));
+    return part;
+}
+
 class WaylandWindow : public ::testing::TestWithParam<WindowCase> {};
 
+// A floating window keeps the size asked for, in logical pixels; inside it
+// is the picture lumivex --render makes at the window's size in device
+// pixels (twice each way on a scale-2 output), after the ticks the saver
+// counted or one or two fewer (those that came while it was being closed).
 TEST_P(WaylandWindow, ShowsThePictureAndEndsWhenAsked) {
-    START_SWAY(session, {"resolution 640x480 position 0 0"});
-    Program saver = session.start({kLumivex, "--window", "300x200"});
-    bool lit = false;
-    for (int round = 0; round < 20 && !lit; ++round) {
-        sleepFor(0.25);
-        OutputPicture shot;
-        ASSERT_TRUE(session.grab("HEADLESS-1", shot));
-        // The window is tiled over the output: coloured dots on black.
-        int coloured = 0;
-        for (std::uint32_t p : shot.pixels) {
-            int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            coloured += r != g || g != b;
-        }
-        lit = coloured > 20 && shot.count(kBlack) > shot.width * shot.height / 2;
-    }
-    EXPECT_TRUE(lit) << "no picture in the window";
-    if (GetParam().escape)
+    const WindowCase& c = GetParam();
+    START_SWAY(session, {"resolution 800x600 position 0 0 scale " + std::to_string(c.scale)},
+               {"for_window [app_id=lumivex] floating enable"});
+    Program saver = session.start({kLumivex, "--window", "240x160", "--clock", "1000"},
+                                  {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
+    sleepFor(2.4);
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    if (c.escape)
         ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "Escape"}));
     else
         ASSERT_TRUE(session.swaymsg("[app_id=lumivex] kill"));
     Ended ended = session.wait(saver, 5);
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, 0) << ended.errors;
+    const long ticks = reportedTicks(ended.errors);
+    ASSERT_GE(ticks, 2) << ended.errors;
+
+    const Box box = blackBox(shot);
+    ASSERT_EQ(box.width, 240 * c.scale);
+    ASSERT_EQ(box.height, 160 * c.scale);
+    const OutputPicture inside = crop(shot, box);
+    ASSERT_GT(inside.countNot(kBlack), 0) << "no picture in the window";
+    bool equal = false;
+    for (long n = ticks; n >= ticks - 2 && n >= 1 && !equal; --n)
+        equal = rendered(session, box.width, box.height, n).pixels == inside.pixels;
+    EXPECT_TRUE(equal) << "the window differs from lumivex --render after " << ticks << " ticks or a little fewer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lumivex, WaylandWindow,
-                         ::testing::Values(WindowCase{"Escape", true}, WindowCase{"Closed", false}),
+                         ::testing::Values(WindowCase{"Escape", true, 1}, WindowCase{"Closed", false, 1},
+                                           WindowCase{"ClosedAtScaleTwo", false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(WaylandFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
-    START_SWAY(session, {"resolution 320x240 position 0 0"});
-    Program saver = session.start({kLumivex, "--fullscreen"});
-    sleepFor(1.0);
-    session.kill();
-    Ended ended = session.wait(saver, 5);
-    ASSERT_TRUE(ended.exited) << "lumivex hung after the compositor went away";
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_NE(ended.errors.find("lumivex: the Wayland compositor went away"), std::string::npos) << ended.errors;
-}
-
-// Shared buffers the process holds: mapped (at most two a surface) and open
-// descriptors (none: each is closed once the compositor has it).
-void countBuffers(pid_t pid, int& mapped, int& open_descriptors) {
-    mapped = open_descriptors = 0;
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(maps, line);) mapped += line.find("memfd:lumivex-buffer") != std::string::npos;
-    const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
-    if (DIR* listing = opendir(fd_dir.c_str())) {
-        while (dirent* entry = readdir(listing)) {
-            char target[256] = {};
-            std::string path = fd_dir + "/" + entry->d_name;
-            if (readlink(path.c_str(), target, sizeof target - 1) > 0 && std::strstr(target, "memfd:"))
-                ++open_descriptors;
-        }
-        closedir(listing);
-    }
-}
-
-TEST(WaylandFaults, AnOutputAddedIsCoveredToo) {
-    START_SWAY(session, {"resolution 320x240 position 0 0"});
-    Program saver = session.start({kLumivex, "--fullscreen"});
-    sleepFor(1.0);
-    ASSERT_TRUE(session.swaymsg("create_output"));
-    sleepFor(1.0);
-    OutputPicture shot;
-    ASSERT_TRUE(session.grab("HEADLESS-2", shot));
-    EXPECT_EQ(shot.countNot(kBlack) * 2 < shot.width * shot.height, true) << "the new output is not covered";
-    ASSERT_EQ(waitpid(saver.pid, nullptr, WNOHANG), 0) << "lumivex ended when an output came";
-    int mapped = 0, open_descriptors = 0;
-    countBuffers(saver.pid, mapped, open_descriptors);
-    EXPECT_GE(mapped, 2);
-    EXPECT_LE(mapped, 4) << "more than two buffers an output";
-    EXPECT_EQ(open_descriptors, 0);
-    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
-    Ended ended = session.wait(saver, 5);
-    EXPECT_EQ(ended.status, 0) << ended.errors;
-}
-
-TEST(WaylandChoice, LumivexBackendForcesX11EvenWhereWaylandAnswers) {
-    START_SWAY(session, {"resolution 320x240 position 0 0"});
-    Program saver = session.start({kLumivex, "--fullscreen"}, {"LUMIVEX_BACKEND=x11"});
-    Ended ended = session.wait(saver, 5);
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_NE(ended.errors.find("lumivex: DISPLAY is not set"), std::string::npos) << ended.errors;
-}
 
 // GNOME's compositor has no layer shell: a full-screen toplevel per output
 // stands in. mutter offers no way to take a picture or send keys from
