@@ -119,9 +119,9 @@ struct LvWlState {
     LvFramebuffer frame{};
     // Outputs or scales changed: the layout is made again after dispatch.
     bool layout_dirty = false;
-    bool closed = false;  // the window was asked to close
+    // Where the pointer first entered is where motion is measured from.
     bool pointer_origin_known = false;
-    // Which surface the pointer is over, and the last serial it came with.
+    // The surface the pointer is over, or null.
     LvWlSurface* pointer_surface = nullptr;
     int end_status = 0;
     bool failed = false;  // the connection is lost; end_status says so

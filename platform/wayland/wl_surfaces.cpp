@@ -127,8 +127,7 @@ void makeToplevel(LvWlState& state, LvWlSurface& surface) {
     xdg_toplevel_set_app_id(surface.toplevel, "lumivex");
 }
 
-// Copies a rectangle of the picture (in the surface's buffer coordinates)
-// into the buffer.
+// Brings the buffer up to date: copies what it lacks from the picture.
 void copyIn(const LvWlState& state, const LvWlSurface& surface, LvWlBuffer& buffer) {
     LvWlRect stale{buffer.stale_left, buffer.stale_top, buffer.stale_right, buffer.stale_bottom};
     // Clipped to the picture: a part of the output beyond it stays black.
