@@ -60,7 +60,7 @@ Backend chooseBackend(const Options& options, int& status) {
     }
 #ifdef LUMIVEX_WAYLAND
     if (options.display.empty() && lvWaylandAvailable()) return Backend::wayland;
-#endif
+    // Neither answers: say what was tried (without Wayland, X11 says).
     if (!isSet("DISPLAY")) {
         if (isSet("WAYLAND_DISPLAY"))
             std::fprintf(stderr, "lumivex: DISPLAY is not set, and no Wayland compositor answers at '%s'\n",
@@ -71,6 +71,7 @@ Backend chooseBackend(const Options& options, int& status) {
         status = 1;
         return Backend::none;
     }
+#endif
     return Backend::x11;
 }
 
