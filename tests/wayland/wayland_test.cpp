@@ -272,6 +272,63 @@ INSTANTIATE_TEST_SUITE_P(Lumivex, WaylandWindow,
                                            WindowCase{"ClosedAtScaleTwo", false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WaylandFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--fullscreen"});
+    sleepFor(1.0);
+    session.kill();
+    Ended ended = session.wait(saver, 5);
+    ASSERT_TRUE(ended.exited) << "lumivex hung after the compositor went away";
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.errors.find("lumivex: the Wayland compositor went away"), std::string::npos) << ended.errors;
+}
+
+// Shared buffers the process holds: mapped (at most two a surface) and open
+// descriptors (none: each is closed once the compositor has it).
+void countBuffers(pid_t pid, int& mapped, int& open_descriptors) {
+    mapped = open_descriptors = 0;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) mapped += line.find("memfd:lumivex-buffer") != std::string::npos;
+    const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* listing = opendir(fd_dir.c_str())) {
+        while (dirent* entry = readdir(listing)) {
+            char target[256] = {};
+            std::string path = fd_dir + "/" + entry->d_name;
+            if (readlink(path.c_str(), target, sizeof target - 1) > 0 && std::strstr(target, "memfd:"))
+                ++open_descriptors;
+        }
+        closedir(listing);
+    }
+}
+
+TEST(WaylandFaults, AnOutputAddedIsCoveredToo) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--fullscreen"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.swaymsg("create_output"));
+    sleepFor(1.0);
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-2", shot));
+    EXPECT_EQ(shot.countNot(kBlack) * 2 < shot.width * shot.height, true) << "the new output is not covered";
+    ASSERT_EQ(waitpid(saver.pid, nullptr, WNOHANG), 0) << "lumivex ended when an output came";
+    int mapped = 0, open_descriptors = 0;
+    countBuffers(saver.pid, mapped, open_descriptors);
+    EXPECT_GE(mapped, 2);
+    EXPECT_LE(mapped, 4) << "more than two buffers an output";
+    EXPECT_EQ(open_descriptors, 0);
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+TEST(WaylandChoice, LumivexBackendForcesX11EvenWhereWaylandAnswers) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--fullscreen"}, {"LUMIVEX_BACKEND=x11"});
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.errors.find("lumivex: DISPLAY is not set"), std::string::npos) << ended.errors;
+}
+
 // GNOME's compositor has no layer shell: a full-screen toplevel per output
 // stands in. mutter offers no way to take a picture or send keys from
 // here, so the protocol log says what was drawn.
