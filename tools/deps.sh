@@ -3,18 +3,22 @@
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev)
+build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev
+       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev)
 run=(xvfb x11-utils)
-# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers).
+# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
+# headless sway, grim and wtype run the Wayland tests.
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps openbox
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
-      xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev xserver-xephyr libxtst-dev)
+      xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev xserver-xephyr libxtst-dev
+      sway grim wtype)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
-# Wine is wanted for the Windows tests, Emscripten for the web page and
-# chromium for its browser test; their absence is reported, not fatal.
-optional=(wine wine64 emscripten chromium)
+# Wine is wanted for the Windows tests, Emscripten for the web page,
+# chromium for its browser test and mutter (with dbus-daemon) for the
+# Wayland test on GNOME's compositor; their absence is reported, not fatal.
+optional=(wine wine64 emscripten chromium mutter dbus-daemon)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;
@@ -46,6 +50,6 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
   if [ ${#optional_missing[@]} -gt 0 ]; then
     echo "Installing: ${optional_missing[*]}"
     $sudo apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
-      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten) or its browser test (chromium) will be skipped." >&2
+      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten), its browser test (chromium) or the test on mutter will be skipped." >&2
   fi
 fi

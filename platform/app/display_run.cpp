@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/app/tick_report.h"
 #include "platform/screensaver.h"
 #include "platform/x11/x11_backend.h"
+#ifdef LUMIVEX_WAYLAND
+#include "platform/wayland/wayland_backend.h"
+#endif
 
 namespace {
 
@@ -25,9 +29,83 @@ bool rootTarget(LvX11Target& target) {
     return true;
 }
 
+enum class Backend { x11, wayland, none };
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// --window and --fullscreen go to Wayland when its compositor answers and
+// no X display was named, to X11 otherwise; LUMIVEX_BACKEND forces either.
+// --root and --window-id draw into X windows: always X11.
+Backend chooseBackend(const Options& options, int& status) {
+    if (options.mode == RunMode::root || options.mode == RunMode::window_id) return Backend::x11;
+    const char* forced = std::getenv("LUMIVEX_BACKEND");
+    if (forced && *forced) {
+        std::string_view name = forced;
+        if (name == "x11") return Backend::x11;
+        if (name == "wayland") {
+#ifdef LUMIVEX_WAYLAND
+            return Backend::wayland;
+#else
+            std::fputs("lumivex: LUMIVEX_BACKEND=wayland, but this lumivex was built without Wayland\n", stderr);
+            status = 1;
+            return Backend::none;
+#endif
+        }
+        std::fprintf(stderr, "lumivex: LUMIVEX_BACKEND='%s' is neither x11 nor wayland\n", forced);
+        status = 2;
+        return Backend::none;
+    }
+#ifdef LUMIVEX_WAYLAND
+    if (options.display.empty() && lvWaylandAvailable()) return Backend::wayland;
+    // Neither answers: say what was tried (without Wayland, X11 says).
+    if (!isSet("DISPLAY")) {
+        if (isSet("WAYLAND_DISPLAY"))
+            std::fprintf(stderr, "lumivex: DISPLAY is not set, and no Wayland compositor answers at '%s'\n",
+                         std::getenv("WAYLAND_DISPLAY"));
+        else
+            std::fputs("lumivex: DISPLAY is not set, nor WAYLAND_DISPLAY: there is no display to show the saver on\n",
+                       stderr);
+        status = 1;
+        return Backend::none;
+    }
+#endif
+    return Backend::x11;
+}
+
+#ifdef LUMIVEX_WAYLAND
+int runOnWayland(const Options& options) {
+    LvWaylandTarget target;
+    target.mode = options.mode == RunMode::fullscreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
+    target.width = options.width;
+    target.height = options.height;
+    installTickReport();
+    HWND window = lvWaylandCreateWindow(ScreenSaverProc, target);
+    if (!window) return 1;
+    int code = lvRunMessageLoop(window);
+    printTickReportIfWanted();
+    int end = lvWaylandEndStatus(window);
+    lvReleaseWindow(window);
+    return end != 0 ? end : code;
+}
+#endif
+
 }  // namespace
 
 int runOnDisplay(const Options& options) {
+    int refused = 1;
+    switch (chooseBackend(options, refused)) {
+    case Backend::none:
+        return refused;
+#ifdef LUMIVEX_WAYLAND
+    case Backend::wayland:
+        return runOnWayland(options);
+#endif
+    default:
+        break;
+    }
     LvX11Target target;
     switch (options.mode) {
     case RunMode::fullscreen:

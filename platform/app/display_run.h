@@ -1,5 +1,5 @@
-// Runs the saver on the X display: a window, the full screen, or a window
-// someone else owns.
+// Runs the saver on a display: a window or the full screen on Wayland or
+// X11, or a window someone else owns on X11.
 #pragma once
 
 #include "platform/app/options.h"

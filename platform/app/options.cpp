@@ -288,5 +288,8 @@ const char* usageText() {
            "  --display NAME        the X display to use instead of DISPLAY\n"
            "  --install, --noinstall, --visual ID, --fps, --no-fps\n"
            "                        XScreenSaver's hack options, accepted and ignored\n"
-           "Every option also takes one dash, as XScreenSaver's hacks do.\n";
+           "Every option also takes one dash, as XScreenSaver's hacks do.\n"
+           "--window and --fullscreen run on Wayland when WAYLAND_DISPLAY answers and no\n"
+           "--display is given, on X11 otherwise; LUMIVEX_BACKEND=x11 or =wayland in the\n"
+           "environment forces either. --root and --window-id are always X11.\n";
 }

@@ -36,6 +36,8 @@ pid_t spawnLumivex(const std::vector<std::string>& args, const std::vector<std::
     pid_t pid = fork();
     if (pid != 0) return pid;
     unsetenv("XSCREENSAVER_WINDOW");
+    // On X11 even when the tests run inside a Wayland session.
+    unsetenv("WAYLAND_DISPLAY");
     // The defaults, whatever settings the user running the tests keeps.
     setenv("LUMIVEX_CONFIG_DIR", (temporaryFolder() + "/config").c_str(), 1);
     if (display.empty())

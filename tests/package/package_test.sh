@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, checks what it holds, that
 # lintian finds no error in it, and that the unpacked program runs.
-# Usage: package_test.sh BUILD_DIR VERSION
+# Usage: package_test.sh BUILD_DIR VERSION [WAYLAND]  (WAYLAND: ON when built with it)
 set -u
 build=$1
 version=$2
+wayland=${3:-OFF}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v $tool >/dev/null; then
@@ -24,7 +25,9 @@ rm -f "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = lumivex ] || fail "the package is not named lumivex"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libx11-6 libpng16-16 libgif7 libgtk-3-0; do
+libraries=(libc6 libx11-6 libpng16-16 libgif7 libgtk-3-0)
+[ "$wayland" = ON ] && libraries+=(libwayland-client0 libxkbcommon0)
+for library in "${libraries[@]}"; do
   [[ "$depends" == *"$library"* ]] || fail "Depends has no $library: $depends"
 done
 

@@ -1,5 +1,5 @@
 // Window objects, messages and timers of the Linux layer, and the interface
-// a back end (X11, headless) plugs into.
+// a back end (X11, Wayland, headless) plugs into.
 //
 // A back end owns the real surface (an X11 window and image, a memory
 // buffer) and describes its pixels as an LvFramebuffer. It creates a window
