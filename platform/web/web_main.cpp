@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/app/setting_options.h"
 #include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"
@@ -14,12 +15,6 @@
 #include "platform/win32.h"
 #include "saver/clock.h"
 #include "saver/dialogs.h"
-
-namespace {
-
-constexpr const char* kSection = "Screen Saver.Lumivex";
-
-}  // namespace
 
 // clang-format off
 EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
@@ -78,23 +73,6 @@ EM_JS(void, followResizes, (), {
 });
 // clang-format on
 
-namespace {
-
-// The stored file as it was, then this visit's settings over it; the visit's
-// settings are never stored (only the setup dialog stores).
-void prepareSettingsFile(const PageOptions& options)
-{
-    lvWebLoadStoredSettings();
-    for (const PageSetting& setting : options.settings) {
-        if (setting.value) {
-            const std::string value = std::to_string(*setting.value);
-            WritePrivateProfileStringA(kSection, setting.key, value.c_str(), "CONTROL.INI");
-        }
-    }
-}
-
-}  // namespace
-
 extern "C" EMSCRIPTEN_KEEPALIVE int lumivexInput(int kind, int x, int y)
 {
     return lvCanvasInput(static_cast<LvCanvasInput>(kind), x, y) ? 1 : 0;
@@ -133,7 +111,14 @@ int main(int argc, char** argv)
         pageReady(0, 0);
         return 0;
     }
-    prepareSettingsFile(options);
+    // The stored settings, then this visit's over them, checked and held
+    // as the command line's are: never stored (only the setup dialog stores).
+    lvWebLoadStoredSettings();
+    std::string error;
+    if (!applySettingOptions(options.settings, error, options.names)) {
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+        return 2;
+    }
 
     const LvWindowMode mode = options.saver ? LvWindowMode::FullScreen : LvWindowMode::Window;
     HWND window = lvCanvasCreateWindow(ScreenSaverProc, pageWidth(), pageHeight(), mode);
