@@ -82,15 +82,19 @@ const LvBackend canvas_backend{present, nullptr, release};
 void timerRound(void*)
 {
     HWND window = current_window;
-    if (window != nullptr && lvIsWindowAlive(window) && !lvQuitPending(nullptr)) {
-        lvFireDueTimers(window);
-        if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
-            lvSendMessage(window, WM_PAINT, 0, 0);
-        }
+    // Once the saver has ended nothing is left to drive: the loop stops
+    // rather than wake the page twenty times a second for ever.
+    if (window == nullptr || !lvIsWindowAlive(window) || lvQuitPending(nullptr)) {
+        loop_running = false;
+        return;
+    }
+    lvFireDueTimers(window);
+    if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
+        lvSendMessage(window, WM_PAINT, 0, 0);
     }
     double delay_ms = 50;
-    if (current_window != nullptr && lvIsWindowAlive(current_window)) {
-        const std::int64_t deadline = lvNextTimerDeadline(current_window);
+    if (lvIsWindowAlive(window)) {
+        const std::int64_t deadline = lvNextTimerDeadline(window);
         if (deadline != INT64_MAX) {
             delay_ms = std::max<std::int64_t>(0, deadline - lvMonotonicNanoseconds()) / 1e6;
         }

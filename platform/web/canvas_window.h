@@ -20,7 +20,8 @@ bool lvCanvasResize(HWND window, int width, int height);
 // Starts the 50 ms timer loop on a fixed grid: each round fires the due
 // timers of the current window (see lvCanvasSetWindow) and paints, then
 // waits with setTimeout until the next deadline. A hidden tab's late rounds
-// neither drift nor come in a burst (lvFireDueTimers keeps the grid).
+// neither drift nor come in a burst (lvFireDueTimers keeps the grid). The
+// loop stops once the window is gone or a quit is pending.
 void lvCanvasStartTimerLoop();
 // The window the timer loop drives; null stops it driving anything.
 void lvCanvasSetWindow(HWND window);
