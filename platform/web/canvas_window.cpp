@@ -26,10 +26,13 @@ bool loop_running = false;
 }  // namespace
 
 // clang-format off
+// The canvas holds a pixel for each of the screen's (see lumivexDevicePixels),
+// shown at its size in CSS pixels.
 EM_JS(void, canvasResize, (int width, int height), {
     const canvas = document.getElementById("lumivex");
     canvas.width = width;
     canvas.height = height;
+    lumivexFitCanvas(canvas);
     const context = canvas.getContext("2d");
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);

@@ -1,6 +1,7 @@
 // The browser back end: a window whose framebuffer is memory of the
 // canvas's size, starting black, and whose changed rectangles are put onto
-// the page's canvas with putImageData.
+// the page's canvas with putImageData. Sizes are in the canvas's pixels,
+// which the page makes the screen's (device pixels).
 #pragma once
 
 #include "platform/linux/user/window.h"

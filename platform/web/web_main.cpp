@@ -17,8 +17,8 @@
 #include "saver/dialogs.h"
 
 // clang-format off
-EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
-EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+EM_JS(int, pageWidth, (), { return lumivexDevicePixels(window.innerWidth); });
+EM_JS(int, pageHeight, (), { return lumivexDevicePixels(window.innerHeight); });
 
 EM_JS(void, pageReady, (int ticks_run, double milliseconds), {
     document.documentElement.dataset.lumivexTicks = String(ticks_run);
@@ -51,25 +51,39 @@ EM_JS(void, startSaverMode, (), {
     const handlers = {};
     for (const [type, kind] of events) {
         handlers[type] = event => {
-            const x = event.clientX === undefined ? 0 : Math.floor(event.clientX);
-            const y = event.clientY === undefined ? 0 : Math.floor(event.clientY);
+            // In the canvas's pixels, the device's.
+            const ratio = window.devicePixelRatio || 1;
+            const x = event.clientX === undefined ? 0 : Math.floor(event.clientX * ratio);
+            const y = event.clientY === undefined ? 0 : Math.floor(event.clientY * ratio);
             if (!Module._lumivexInput(kind, x, y)) end();
         };
         window.addEventListener(type, handlers[type], true);
     }
 });
 
+// A new size of the page, or a new pixel ratio (the window moved to another
+// screen, the page zoomed), comes to the saver as a new size in device
+// pixels, once a frame at most.
 EM_JS(void, followResizes, (), {
     let pending = false;
-    window.addEventListener("resize", () => {
+    const follow = () => {
         if (pending) return;
         pending = true;
         requestAnimationFrame(() => {
             pending = false;
-            Module._lumivexResize(Math.max(1, Math.floor(window.innerWidth)),
-                                  Math.max(1, Math.floor(window.innerHeight)));
+            const canvas = document.getElementById("lumivex");
+            Module._lumivexResize(lumivexDevicePixels(window.innerWidth), lumivexDevicePixels(window.innerHeight));
+            lumivexFitCanvas(canvas);
         });
-    });
+    };
+    // A resolution query matches one ratio: when it stops matching, the next
+    // one is watched.
+    const watchRatio = () => {
+        const query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+        query.addEventListener("change", () => { watchRatio(); follow(); }, {once: true});
+    };
+    window.addEventListener("resize", follow);
+    watchRatio();
 });
 // clang-format on
 

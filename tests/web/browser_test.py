@@ -35,11 +35,20 @@ RENDER_CASES = [
     ((400, 300), {"min-gap": "20", "max-gap": "40", "min-frames": "10", "max-frames": "15",
                   "max-size": "60"}, 4242, 300),
 ]
+# The same at a device pixel ratio of 2: a canvas of twice the page's size,
+# the desktop's picture at that size.
+SCALE_2_CASES = [
+    ((320, 240), {}, 1000, 40),
+]
+
 
 class Browser:
     """One chromium with one page, spoken to through fds 3 and 4."""
 
-    def __init__(self, executable, profile_dir):
+    def __init__(self, executable, profile_dir, scale=None):
+        """scale: a device pixel ratio to force (as a screen of that ratio
+        would), or None for the page's size in device pixels at ratio 1."""
+        self.scale = scale
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
 
@@ -51,7 +60,8 @@ class Browser:
             os.dup2(writing, 4)
 
         self.process = subprocess.Popen(
-            [executable, *BROWSER_FLAGS, "--user-data-dir=" + profile_dir],
+            [executable, *BROWSER_FLAGS, "--user-data-dir=" + profile_dir,
+             *([f"--force-device-scale-factor={scale}"] if scale else [])],
             pass_fds=(3, 4, to_browser_r, from_browser_w), preexec_fn=child_fds,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -99,9 +109,13 @@ class Browser:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    def set_size(self, width, height):
+    def set_size(self, width, height, scale=None):
+        """The page's size in CSS pixels; scale overrides the device pixel
+        ratio (0: the browser's own)."""
+        if scale is None:
+            scale = 0 if self.scale else 1
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
 
     def open(self, url, timeout=30):
         self.events.clear()
@@ -234,6 +248,44 @@ def check_render(browser, page_url, lumivex, work, size, scale, settings, clock,
         failures.append(f"{name}: {len(differences)} pixels differ from the desktop render")
     if settings and native_render(lumivex, work, device, {}, clock, ticks) == actual:
         failures.append(f"{name}: the page ignored its settings (it shows the defaults' picture)")
+
+
+def wait_for_canvas_size(browser, size, seconds=5):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and browser.canvas_rgb()[0] != size:
+        time.sleep(0.1)
+    return browser.canvas_rgb()[0]
+
+
+def check_scale_2(browser_path, page_url, lumivex, work, failures):
+    """A screen of device pixel ratio 2: the canvas in device pixels, and a
+    change of ratio followed as a new size."""
+    browser = Browser(browser_path, tempfile.mkdtemp(dir=work, prefix="profile-"), scale=2)
+    try:
+        for size, settings, clock, ticks in SCALE_2_CASES:
+            check_render(browser, page_url, lumivex, work, size, 2, settings, clock, ticks, failures)
+        browser.set_size(320, 240)
+        if not browser.open(page_url + "?clock=8"):
+            failures.append("ratio 2, plain page: did not get ready")
+            return
+        # The emulated screen's ratio changes with its size here: chromium
+        # tells a page of an emulated ratio alone neither by resize nor by
+        # its resolution query, as it does on a real move or zoom.
+        for size, scale, want in [((300, 200), 1, (300, 200)), ((310, 210), 3, (930, 630)),
+                                  ((320, 240), 0, (640, 480))]:
+            browser.set_size(*size, scale)
+            got = wait_for_canvas_size(browser, want)
+            if got != want:
+                failures.append(f"ratio 2, plain page: {size} at ratio {scale or 2}: the canvas is {got}, "
+                                f"not {want}")
+        time.sleep(0.5)
+        if not any(browser.canvas_rgb()[1]):
+            failures.append("ratio 2, plain page: nothing is shown after the ratio changed")
+        errors = browser.console_errors()
+        if errors:
+            failures.append(f"ratio 2, plain page: console errors: {errors}")
+    finally:
+        browser.close()
 
 
 def main():
@@ -429,6 +481,7 @@ def main():
                 failures.append(f"{query}: no message on the console: {browser.console_errors()}")
     finally:
         browser.close()
+    check_scale_2(browser_path, page_url, lumivex, work, failures)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
