@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The performance check in one command: installs what it needs, builds the
 # benchmarks and the lumivex program, then prints the micro-benchmark table,
-# the instruction profile of one paint, and the whole-run comparison with
-# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb.
+# the instruction profile of one paint, the whole-run comparison with
+# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, and,
+# where the web preset is built, the page's tick against the native one.
 # Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
 # Environment: BUILD_DIR (default build/bench).
 set -euo pipefail
@@ -26,3 +27,10 @@ bash bench/profile.sh "$build/bench/paint_profile"
 echo
 echo "== Whole run"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
+echo
+echo "== The page beside the native program"
+if [ -f build/web/platform/web/lumivex.html ] && command -v chromium >/dev/null; then
+  python3 bench/web_paint.py "$build/platform/app/lumivex" build/web/platform/web/lumivex.html
+else
+  echo "(skipped: build the web preset, with chromium installed, to compare the page)"
+fi

@@ -10,12 +10,15 @@
 #include <limits>
 #include <new>
 
+#include "platform/web/canvas_pixels.h"
+
 namespace {
 
 constexpr int kBytesPerPixel = 3;
 
-// The canvas wants red, green, blue, alpha: one row of the window's width,
-// converted per present, so putImageData gets exactly the changed rectangle.
+// The canvas's pixels as ImageData wants them, red, green, blue, alpha, for
+// the whole canvas: one image over this memory serves every present, which
+// converts and puts only the changed rectangle.
 struct CanvasData {
     std::uint8_t* rgba = nullptr;
 };
@@ -26,19 +29,30 @@ bool loop_running = false;
 }  // namespace
 
 // clang-format off
+// The canvas holds a pixel for each of the screen's (see lumivexDevicePixels),
+// shown at its size in CSS pixels.
 EM_JS(void, canvasResize, (int width, int height), {
     const canvas = document.getElementById("lumivex");
     canvas.width = width;
     canvas.height = height;
-    const context = canvas.getContext("2d");
+    lumivexFitCanvas(canvas);
+    const context = canvas.getContext("2d", {alpha: false});
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
+    Module.lumivexImage = null;
 });
 
-EM_JS(void, canvasPut, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-    const canvas = document.getElementById("lumivex");
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), x, y);
+EM_JS(void, canvasPut, (const std::uint8_t* rgba, int width, int height, int x, int y, int put_width,
+                        int put_height), {
+    let image = Module.lumivexImage;
+    // A view dies when the module's memory grows; the image is made anew then.
+    if (!image || image.data.buffer !== HEAPU8.buffer || Module.lumivexImageAt !== rgba) {
+        const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        image = Module.lumivexImage = new ImageData(bytes, width, height);
+        Module.lumivexImageAt = rgba;
+        Module.lumivexContext = document.getElementById("lumivex").getContext("2d", {alpha: false});
+    }
+    Module.lumivexContext.putImageData(image, 0, 0, x, y, put_width, put_height);
 });
 // clang-format on
 
@@ -51,18 +65,14 @@ void present(HWND window, int x, int y, int width, int height)
     if (width < 1 || height < 1) {
         return;
     }
-    std::uint8_t* to = data->rgba;
+    const std::size_t canvas_stride = static_cast<std::size_t>(framebuffer->width) * 4;
     for (int row = y; row < y + height; ++row) {
-        const std::uint8_t* from =
-            framebuffer->pixels + static_cast<std::size_t>(row) * framebuffer->stride + x * kBytesPerPixel;
-        for (int column = 0; column < width; ++column, from += kBytesPerPixel, to += 4) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-            to[3] = 255;
-        }
+        lvCanvasPixelsFromBgr(data->rgba + row * canvas_stride + static_cast<std::size_t>(x) * 4,
+                              framebuffer->pixels + static_cast<std::size_t>(row) * framebuffer->stride +
+                                  static_cast<std::size_t>(x) * kBytesPerPixel,
+                              width);
     }
-    canvasPut(data->rgba, x, y, width, height);
+    canvasPut(data->rgba, framebuffer->width, framebuffer->height, x, y, width, height);
 }
 
 void release(HWND window)
@@ -82,15 +92,19 @@ const LvBackend canvas_backend{present, nullptr, release};
 void timerRound(void*)
 {
     HWND window = current_window;
-    if (window != nullptr && lvIsWindowAlive(window) && !lvQuitPending(nullptr)) {
-        lvFireDueTimers(window);
-        if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
-            lvSendMessage(window, WM_PAINT, 0, 0);
-        }
+    // Once the saver has ended nothing is left to drive: the loop stops
+    // rather than wake the page twenty times a second for ever.
+    if (window == nullptr || !lvIsWindowAlive(window) || lvQuitPending(nullptr)) {
+        loop_running = false;
+        return;
+    }
+    lvFireDueTimers(window);
+    if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
+        lvSendMessage(window, WM_PAINT, 0, 0);
     }
     double delay_ms = 50;
-    if (current_window != nullptr && lvIsWindowAlive(current_window)) {
-        const std::int64_t deadline = lvNextTimerDeadline(current_window);
+    if (lvIsWindowAlive(window)) {
+        const std::int64_t deadline = lvNextTimerDeadline(window);
         if (deadline != INT64_MAX) {
             delay_ms = std::max<std::int64_t>(0, deadline - lvMonotonicNanoseconds()) / 1e6;
         }

@@ -1,6 +1,7 @@
 // The browser back end: a window whose framebuffer is memory of the
 // canvas's size, starting black, and whose changed rectangles are put onto
-// the page's canvas with putImageData.
+// the page's canvas with putImageData. Sizes are in the canvas's pixels,
+// which the page makes the screen's (device pixels).
 #pragma once
 
 #include "platform/linux/user/window.h"
@@ -20,7 +21,8 @@ bool lvCanvasResize(HWND window, int width, int height);
 // Starts the 50 ms timer loop on a fixed grid: each round fires the due
 // timers of the current window (see lvCanvasSetWindow) and paints, then
 // waits with setTimeout until the next deadline. A hidden tab's late rounds
-// neither drift nor come in a burst (lvFireDueTimers keeps the grid).
+// neither drift nor come in a burst (lvFireDueTimers keeps the grid). The
+// loop stops once the window is gone or a quit is pending.
 void lvCanvasStartTimerLoop();
 // The window the timer loop drives; null stops it driving anything.
 void lvCanvasSetWindow(HWND window);

@@ -14,7 +14,6 @@
 
 #include "platform/gtk/dialog_number.h"
 #include "platform/linux/win32_api.h"
-#include "platform/web/settings_store.h"
 
 namespace {
 
@@ -96,8 +95,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lumivexDialogCommand(void* handle, int id)
         return;
     }
     dialog->proc(handleOf(dialog), WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
-    // What the command saved goes on to the browser's storage.
-    lvWebStoreSettings();
     if (dialog->ended) {
         webDialogClose(dialog);
         delete dialog;

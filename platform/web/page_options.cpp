@@ -1,6 +1,5 @@
 #include "platform/web/page_options.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -23,6 +22,44 @@ bool fail(PageOptions& options, std::string_view name, std::string_view value, c
     options.error = "invalid " + std::string(name) + "='" + std::string(value) + "' (expected " +
                     expected + ")";
     return false;
+}
+
+struct SettingParameter {
+    const char* name;
+    std::optional<std::int32_t> SettingOptions::*value;
+    const char* SettingNames::*label;
+};
+
+// Whether a value is in range is left to the setup dialog's rules, which
+// name the parameter.
+constexpr SettingParameter kSettingParameters[] = {
+    {"min-frames", &SettingOptions::frames_min, &SettingNames::frames_min},
+    {"MorphSteps", &SettingOptions::frames_min, &SettingNames::frames_min},
+    {"max-frames", &SettingOptions::frames_max, &SettingNames::frames_max},
+    {"MorphDelay", &SettingOptions::frames_spread, &SettingNames::frames_spread},
+    {"min-gap", &SettingOptions::gap_min, &SettingNames::gap_min},
+    {"DelayMin", &SettingOptions::gap_min, &SettingNames::gap_min},
+    {"max-gap", &SettingOptions::gap_max, &SettingNames::gap_max},
+    {"DelayMax", &SettingOptions::gap_max, &SettingNames::gap_max},
+    {"max-size", &SettingOptions::picture_max, &SettingNames::picture_max},
+    {"MaxSize", &SettingOptions::picture_max, &SettingNames::picture_max},
+};
+
+void setSetting(PageOptions& options, const SettingParameter& parameter, std::string_view value)
+{
+    const std::optional<std::int32_t> number = wholeNumber<std::int32_t>(value, INT32_MIN, INT32_MAX);
+    if (!number) {
+        fail(options, parameter.name, value, "a whole number");
+        return;
+    }
+    options.settings.*parameter.value = number;
+    options.names.*parameter.label = parameter.name;
+    // The greatest frame count and the spread say the same thing.
+    if (parameter.value == &SettingOptions::frames_max) {
+        options.settings.frames_spread.reset();
+    } else if (parameter.value == &SettingOptions::frames_spread) {
+        options.settings.frames_max.reset();
+    }
 }
 
 }  // namespace
@@ -54,10 +91,9 @@ PageOptions parsePageOptions(int count, const char* const* words)
             if (!options.ticks) fail(options, name, value, "0 to 1000000");
             continue;
         }
-        for (PageSetting& setting : options.settings) {
-            if (name == setting.key) {
-                setting.value = wholeNumber<std::int32_t>(value, INT32_MIN, INT32_MAX);
-                if (!setting.value) fail(options, name, value, "a whole number");
+        for (const SettingParameter& parameter : kSettingParameters) {
+            if (name == parameter.name) {
+                setSetting(options, parameter, value);
             }
         }
     }

@@ -4,9 +4,9 @@
 // profile calls as on the desktop.
 #pragma once
 
-// Points the profile store at the in-memory folder and copies the stored
-// text, if any, into its CONTROL.INI.
+// Points the profile store at the in-memory folder, copies the stored text,
+// if any, into its CONTROL.INI, and from then on has every change of that
+// file stored before it is made: when the browser refuses (private mode,
+// storage full) the write fails, with ENOSPC or EACCES as its reason, and
+// the file stays as it was.
 void lvWebLoadStoredSettings();
-// Copies CONTROL.INI back into local storage when it differs from what is
-// stored there. Returns false (after a message) when storage refuses it.
-bool lvWebStoreSettings();

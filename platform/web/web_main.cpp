@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/app/setting_options.h"
 #include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"
@@ -15,15 +16,9 @@
 #include "saver/clock.h"
 #include "saver/dialogs.h"
 
-namespace {
-
-constexpr const char* kSection = "Screen Saver.Lumivex";
-
-}  // namespace
-
 // clang-format off
-EM_JS(int, pageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
-EM_JS(int, pageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+EM_JS(int, pageWidth, (), { return lumivexDevicePixels(window.innerWidth); });
+EM_JS(int, pageHeight, (), { return lumivexDevicePixels(window.innerHeight); });
 
 EM_JS(void, pageReady, (int ticks_run, double milliseconds), {
     document.documentElement.dataset.lumivexTicks = String(ticks_run);
@@ -56,44 +51,41 @@ EM_JS(void, startSaverMode, (), {
     const handlers = {};
     for (const [type, kind] of events) {
         handlers[type] = event => {
-            const x = event.clientX === undefined ? 0 : Math.floor(event.clientX);
-            const y = event.clientY === undefined ? 0 : Math.floor(event.clientY);
+            // In the canvas's pixels, the device's.
+            const ratio = window.devicePixelRatio || 1;
+            const x = event.clientX === undefined ? 0 : Math.floor(event.clientX * ratio);
+            const y = event.clientY === undefined ? 0 : Math.floor(event.clientY * ratio);
             if (!Module._lumivexInput(kind, x, y)) end();
         };
         window.addEventListener(type, handlers[type], true);
     }
 });
 
+// A new size of the page, or a new pixel ratio (the window moved to another
+// screen, the page zoomed), comes to the saver as a new size in device
+// pixels, once a frame at most.
 EM_JS(void, followResizes, (), {
     let pending = false;
-    window.addEventListener("resize", () => {
+    const follow = () => {
         if (pending) return;
         pending = true;
         requestAnimationFrame(() => {
             pending = false;
-            Module._lumivexResize(Math.max(1, Math.floor(window.innerWidth)),
-                                  Math.max(1, Math.floor(window.innerHeight)));
+            const canvas = document.getElementById("lumivex");
+            Module._lumivexResize(lumivexDevicePixels(window.innerWidth), lumivexDevicePixels(window.innerHeight));
+            lumivexFitCanvas(canvas);
         });
-    });
+    };
+    // A resolution query matches one ratio: when it stops matching, the next
+    // one is watched.
+    const watchRatio = () => {
+        const query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+        query.addEventListener("change", () => { watchRatio(); follow(); }, {once: true});
+    };
+    window.addEventListener("resize", follow);
+    watchRatio();
 });
 // clang-format on
-
-namespace {
-
-// The stored file as it was, then this visit's settings over it; the visit's
-// settings are never stored (only the setup dialog stores).
-void prepareSettingsFile(const PageOptions& options)
-{
-    lvWebLoadStoredSettings();
-    for (const PageSetting& setting : options.settings) {
-        if (setting.value) {
-            const std::string value = std::to_string(*setting.value);
-            WritePrivateProfileStringA(kSection, setting.key, value.c_str(), "CONTROL.INI");
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int lumivexInput(int kind, int x, int y)
 {
@@ -133,7 +125,14 @@ int main(int argc, char** argv)
         pageReady(0, 0);
         return 0;
     }
-    prepareSettingsFile(options);
+    // The stored settings, then this visit's over them, checked and held
+    // as the command line's are: never stored (only the setup dialog stores).
+    lvWebLoadStoredSettings();
+    std::string error;
+    if (!applySettingOptions(options.settings, error, options.names)) {
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+        return 2;
+    }
 
     const LvWindowMode mode = options.saver ? LvWindowMode::FullScreen : LvWindowMode::Window;
     HWND window = lvCanvasCreateWindow(ScreenSaverProc, pageWidth(), pageHeight(), mode);

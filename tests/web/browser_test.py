@@ -26,18 +26,29 @@ BROWSER_FLAGS = [
 READBACK_ADVICE = "Canvas2D: Multiple readback operations using getImageData"
 
 # size, settings, clock, ticks: the default settings, and short waits and
-# transitions with a small picture so that several figures flow into others.
+# transitions with a small picture so that several figures flow into others,
+# given by CONTROL.INI's names and by the command line's.
 RENDER_CASES = [
     ((320, 240), {}, 1000, 40),
     ((500, 300), {"DelayMin": "20", "DelayMax": "40", "MorphDelay": "5", "MorphSteps": "10",
                   "MaxSize": "60"}, 1234567, 300),
+    ((400, 300), {"min-gap": "20", "max-gap": "40", "min-frames": "10", "max-frames": "15",
+                  "max-size": "60"}, 4242, 300),
+]
+# The same at a device pixel ratio of 2: a canvas of twice the page's size,
+# the desktop's picture at that size.
+SCALE_2_CASES = [
+    ((320, 240), {}, 1000, 40),
 ]
 
 
 class Browser:
     """One chromium with one page, spoken to through fds 3 and 4."""
 
-    def __init__(self, executable, profile_dir):
+    def __init__(self, executable, profile_dir, scale=None):
+        """scale: a device pixel ratio to force (as a screen of that ratio
+        would), or None for the page's size in device pixels at ratio 1."""
+        self.scale = scale
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
 
@@ -49,7 +60,8 @@ class Browser:
             os.dup2(writing, 4)
 
         self.process = subprocess.Popen(
-            [executable, *BROWSER_FLAGS, "--user-data-dir=" + profile_dir],
+            [executable, *BROWSER_FLAGS, "--user-data-dir=" + profile_dir,
+             *([f"--force-device-scale-factor={scale}"] if scale else [])],
             pass_fds=(3, 4, to_browser_r, from_browser_w), preexec_fn=child_fds,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -97,9 +109,13 @@ class Browser:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    def set_size(self, width, height):
+    def set_size(self, width, height, scale=None):
+        """The page's size in CSS pixels; scale overrides the device pixel
+        ratio (0: the browser's own)."""
+        if scale is None:
+            scale = 0 if self.scale else 1
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
 
     def open(self, url, timeout=30):
         self.events.clear()
@@ -166,16 +182,20 @@ class Browser:
 
 
 def native_render(lumivex, work, size, settings, clock, ticks):
-    """The desktop program's picture as raw red, green, blue bytes."""
+    """The desktop program's picture as raw red, green, blue bytes. Settings
+    named as the command line's options are given as options, the others in
+    CONTROL.INI."""
     config = tempfile.mkdtemp(dir=work)
-    if settings:
+    in_file = {key: value for key, value in settings.items() if "-" not in key}
+    options = [f"--{key}={value}" for key, value in settings.items() if "-" in key]
+    if in_file:
         with open(os.path.join(config, "CONTROL.INI"), "w") as file:
             file.write("[Screen Saver.Lumivex]\n")
-            file.writelines(f"{key}={value}\n" for key, value in settings.items())
+            file.writelines(f"{key}={value}\n" for key, value in in_file.items())
     png = os.path.join(work, "native.png")
     env = dict(os.environ, LUMIVEX_CONFIG_DIR=config)
     subprocess.run([lumivex, "--render", png, "--size", f"{size[0]}x{size[1]}", "--ticks", str(ticks),
-                    "--clock", str(clock)], check=True, env=env)
+                    "--clock", str(clock), *options], check=True, env=env)
     return subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
                           capture_output=True).stdout
 
@@ -189,6 +209,83 @@ def compare(expected, actual, width):
             differences.append((pixel % width, pixel // width, tuple(expected[i:i + 3]),
                                 tuple(actual[i:i + 3])))
     return differences
+
+
+def check_render(browser, page_url, lumivex, work, size, scale, settings, clock, ticks, failures):
+    """The page of size CSS pixels at this device pixel ratio after ticks
+    against the desktop's render at the size in device pixels."""
+    device = (size[0] * scale, size[1] * scale)
+    name = f"{size[0]}x{size[1]} at ratio {scale} clock={clock} ticks={ticks} {settings or 'defaults'}"
+    browser.set_size(*size)
+    query = "&".join([f"clock={clock}", f"ticks={ticks}"] +
+                     [f"{key}={value}" for key, value in settings.items()])
+    if not browser.open(page_url + "?" + query):
+        failures.append(f"{name}: the page did not get ready")
+        return
+    errors = browser.console_errors()
+    if errors:
+        failures.append(f"{name}: console errors: {errors}")
+    ran = browser.evaluate("document.documentElement.dataset.lumivexTicks")
+    if ran != str(ticks):
+        failures.append(f"{name}: the page ran {ran} ticks, not {ticks}")
+    shown = browser.evaluate("(r => [r.width, r.height])(document.getElementById('lumivex')"
+                             ".getBoundingClientRect())")
+    if tuple(shown) != size:
+        failures.append(f"{name}: the canvas is shown at {shown} CSS pixels, not {size}")
+    canvas_size, actual = browser.canvas_rgb()
+    if canvas_size != device:
+        failures.append(f"{name}: the canvas is {canvas_size}, not {device}")
+        return
+    expected = native_render(lumivex, work, device, settings, clock, ticks)
+    lit = sum(1 for i in range(0, len(expected), 3) if expected[i:i + 3] != b"\0\0\0")
+    differences = compare(expected, actual, device[0])
+    print(f"{name}: {lit} lit pixels in the desktop render, {len(differences)} differ")
+    if lit == 0:
+        failures.append(f"{name}: the desktop render is all black")
+    for x, y, want, got in differences[:20]:
+        print(f"  ({x}, {y}): desktop {want}, browser {got}")
+    if differences:
+        failures.append(f"{name}: {len(differences)} pixels differ from the desktop render")
+    if settings and native_render(lumivex, work, device, {}, clock, ticks) == actual:
+        failures.append(f"{name}: the page ignored its settings (it shows the defaults' picture)")
+
+
+def wait_for_canvas_size(browser, size, seconds=5):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and browser.canvas_rgb()[0] != size:
+        time.sleep(0.1)
+    return browser.canvas_rgb()[0]
+
+
+def check_scale_2(browser_path, page_url, lumivex, work, failures):
+    """A screen of device pixel ratio 2: the canvas in device pixels, and a
+    change of ratio followed as a new size."""
+    browser = Browser(browser_path, tempfile.mkdtemp(dir=work, prefix="profile-"), scale=2)
+    try:
+        for size, settings, clock, ticks in SCALE_2_CASES:
+            check_render(browser, page_url, lumivex, work, size, 2, settings, clock, ticks, failures)
+        browser.set_size(320, 240)
+        if not browser.open(page_url + "?clock=8"):
+            failures.append("ratio 2, plain page: did not get ready")
+            return
+        # The emulated screen's ratio changes with its size here: chromium
+        # tells a page of an emulated ratio alone neither by resize nor by
+        # its resolution query, as it does on a real move or zoom.
+        for size, scale, want in [((300, 200), 1, (300, 200)), ((310, 210), 3, (930, 630)),
+                                  ((320, 240), 0, (640, 480))]:
+            browser.set_size(*size, scale)
+            got = wait_for_canvas_size(browser, want)
+            if got != want:
+                failures.append(f"ratio 2, plain page: {size} at ratio {scale or 2}: the canvas is {got}, "
+                                f"not {want}")
+        time.sleep(0.5)
+        if not any(browser.canvas_rgb()[1]):
+            failures.append("ratio 2, plain page: nothing is shown after the ratio changed")
+        errors = browser.console_errors()
+        if errors:
+            failures.append(f"ratio 2, plain page: console errors: {errors}")
+    finally:
+        browser.close()
 
 
 def main():
@@ -210,36 +307,7 @@ def main():
     browser = Browser(browser_path, profile)
     try:
         for size, settings, clock, ticks in RENDER_CASES:
-            name = f"{size[0]}x{size[1]} clock={clock} ticks={ticks} {settings or 'defaults'}"
-            browser.set_size(*size)
-            query = "&".join([f"clock={clock}", f"ticks={ticks}"] +
-                             [f"{key}={value}" for key, value in settings.items()])
-            if not browser.open(page_url + "?" + query):
-                failures.append(f"{name}: the page did not get ready")
-                continue
-            errors = browser.console_errors()
-            if errors:
-                failures.append(f"{name}: console errors: {errors}")
-            ran = browser.evaluate("document.documentElement.dataset.lumivexTicks")
-            if ran != str(ticks):
-                failures.append(f"{name}: the page ran {ran} ticks, not {ticks}")
-            canvas_size, actual = browser.canvas_rgb()
-            if canvas_size != size:
-                failures.append(f"{name}: the canvas is {canvas_size}, not {size}")
-                continue
-            expected = native_render(lumivex, work, size, settings, clock, ticks)
-            lit = sum(1 for i in range(0, len(expected), 3) if expected[i:i + 3] != b"\0\0\0")
-            differences = compare(expected, actual, size[0])
-            print(f"{name}: {lit} lit pixels in the desktop render, {len(differences)} differ")
-            if lit == 0:
-                failures.append(f"{name}: the desktop render is all black")
-            for x, y, want, got in differences[:20]:
-                print(f"  ({x}, {y}): desktop {want}, browser {got}")
-            if differences:
-                failures.append(f"{name}: {len(differences)} pixels differ from the desktop render")
-            if settings and native_render(lumivex, work, size, {}, clock, ticks) == actual:
-                failures.append(f"{name}: the page ignored its settings (it shows the defaults' picture)")
-
+            check_render(browser, page_url, lumivex, work, size, 1, settings, clock, ticks, failures)
         # The plain page: no errors, the saver moves, and the canvas follows the page's size.
         browser.set_size(400, 300)
         if not browser.open(page_url + "?clock=77"):
@@ -290,6 +358,12 @@ def main():
             browser.call(*events[-1])
             if browser.evaluate(ended) != "1":
                 failures.append(f"saver, {name}: did not end")
+            # Nothing is left to drive: the page's timer stops.
+            browser.evaluate("window.lumivexTimeouts = 0; { const set = window.setTimeout; window.setTimeout = "
+                             "(...given) => { ++window.lumivexTimeouts; return set(...given); }; }")
+            time.sleep(0.3)
+            if browser.evaluate("window.lumivexTimeouts") != 0:
+                failures.append(f"saver, {name}: the timer still runs after the end")
             errors = browser.console_errors()
             if errors:
                 failures.append(f"saver, {name}: console errors: {errors}")
@@ -318,22 +392,45 @@ def main():
         else:
             browser.evaluate("localStorage.clear()")
             good = {"1004": "12", "1005": "40", "1001": "70", "1002": "90", "1006": "150"}
-            for name, change in [("no least frames", {"1004": "0"}),
-                                 ("greatest frames not above least", {"1005": "12"}),
-                                 ("no least delay", {"1001": "0"}),
-                                 ("greatest delay below least", {"1002": "69"}),
-                                 ("picture below 50", {"1006": "49"}),
-                                 ("not a number", {"1001": "soon"})]:
+            illegal = "ErrorIllegal parameters!OK"
+            # Storage that refuses (full, or not to be had as in private
+            # mode): OK says why and keeps the dialog, as on the desktop.
+            save_failed = "ErrorCould not save the settings to /lumivex/CONTROL.INI: {}OK"
+            keep_storage = ("window.lumivexSetItem = Storage.prototype.setItem; window.lumivexStorage = "
+                            "Object.getOwnPropertyDescriptor(window, 'localStorage'); true")
+            full = ("Storage.prototype.setItem = function () { "
+                    "throw new DOMException('full', 'QuotaExceededError'); }; true")
+            private = ("Object.defineProperty(window, 'localStorage', {configurable: true, "
+                       "get() { throw new DOMException('denied', 'SecurityError'); }}); true")
+            give_back = ("Storage.prototype.setItem = window.lumivexSetItem; "
+                         "Object.defineProperty(window, 'localStorage', window.lumivexStorage); true")
+            browser.evaluate(keep_storage)
+            for name, change, refusal, want in [
+                    ("no least frames", {"1004": "0"}, None, illegal),
+                    ("greatest frames not above least", {"1005": "12"}, None, illegal),
+                    ("no least delay", {"1001": "0"}, None, illegal),
+                    ("greatest delay below least", {"1002": "69"}, None, illegal),
+                    ("picture below 50", {"1006": "49"}, None, illegal),
+                    ("not a number", {"1001": "soon"}, None, illegal),
+                    ("storage full", {}, full, save_failed.format("No space left on device")),
+                    ("no storage", {}, private, save_failed.format("Permission denied"))]:
                 fill({**good, **change})
+                if refusal:
+                    browser.evaluate(refusal)
                 press("1")
+                if refusal:
+                    browser.evaluate(give_back)
                 message = browser.evaluate("Array.from(document.querySelectorAll('dialog.lumivex-message'))"
                                            ".map(d => d.textContent).join('|')")
-                if message != "ErrorIllegal parameters!OK":
+                if message != want:
                     failures.append(f"configure, {name}: message {message!r}")
-                if browser.evaluate(f"!!document.querySelector(\"{setup}\")") is not True:
-                    failures.append(f"configure, {name}: the dialog closed")
                 if browser.evaluate(stored) is not None:
                     failures.append(f"configure, {name}: settings were stored")
+                if browser.evaluate(f"!!document.querySelector(\"{setup}\")") is not True:
+                    failures.append(f"configure, {name}: the dialog closed")
+                    browser.evaluate("localStorage.clear()")
+                    browser.open(page_url + f"?configure&after={len(failures)}")
+                    browser.evaluate(keep_storage)
                 browser.evaluate("document.querySelectorAll('dialog.lumivex-message button')"
                                  ".forEach(b => b.click())")
                 # The browser closes a dialog in a task of its own.
@@ -363,15 +460,28 @@ def main():
             browser.open(page_url + "?clock=99&ticks=200")
             if browser.canvas_rgb()[1] != native_render(lumivex, work, (300, 300), want, 99, 200):
                 failures.append("configure: the saver's picture is not the desktop's with the stored settings")
+            # A visit's setting lies over the stored ones, and is not stored.
+            before = browser.evaluate(stored)
+            browser.open(page_url + "?clock=99&ticks=200&max-size=60")
+            if browser.canvas_rgb()[1] != native_render(lumivex, work, (300, 300), {**want, "max-size": "60"},
+                                                        99, 200):
+                failures.append("configure: ?max-size over the stored settings is not the desktop's picture")
+            if browser.evaluate(stored) != before:
+                failures.append("configure: a visit's setting was stored")
             browser.evaluate("localStorage.clear()")
 
-        # A bad parameter is reported on the console and nothing is shown.
-        if browser.open(page_url + "?clock=soon", timeout=5):
-            failures.append("clock=soon: the page started")
-        if not any("invalid clock='soon'" in (e or "") for e in browser.console_errors()):
-            failures.append(f"clock=soon: no message on the console: {browser.console_errors()}")
+        # A bad parameter is reported on the console and nothing is shown;
+        # the settings by the setup dialog's rules, as on the command line.
+        for query, message in [("clock=soon", "invalid clock='soon'"),
+                               ("max-size=10", "max-size must be 50 or more, not 10"),
+                               ("MorphDelay=0", "MorphDelay must be 1 or more, not 0")]:
+            if browser.open(page_url + "?" + query, timeout=5):
+                failures.append(f"{query}: the page started")
+            if not any(message in (e or "") for e in browser.console_errors()):
+                failures.append(f"{query}: no message on the console: {browser.console_errors()}")
     finally:
         browser.close()
+    check_scale_2(browser_path, page_url, lumivex, work, failures)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -26,6 +26,7 @@
 namespace {
 
 bool a_write_failed = false;
+LvProfileMirror mirror = nullptr;
 
 // The same fault met again (each key of a load, each try of a save) is
 // told once.
@@ -241,12 +242,20 @@ BOOL editProfile(LPCSTR fileName, Edit edit)
     if (!edit(document)) {
         return failWrite("refusing a profile entry that would not read back as written", EINVAL);
     }
-    if (read == ReadResult::Ok && document.text() == old_text) {
+    const std::string new_text = document.text();
+    if (read == ReadResult::Ok && new_text == old_text) {
         return TRUE;
     }
     AtomicFile file;
     std::string error;
-    if (!file.open(path, error) || !file.write(document.text(), error) || !file.commit(error)) {
+    if (!file.open(path, error) || !file.write(new_text, error)) {
+        return failWrite(error, file.errorNumber());
+    }
+    // Before the file is replaced, so that a refusal changes nothing.
+    if (mirror != nullptr && !mirror(path, new_text, number)) {
+        return failWrite("cannot store " + path + ": " + fileErrorText(number), number);
+    }
+    if (!file.commit(error)) {
         return failWrite(error, file.errorNumber());
     }
     cache().valid = false;
@@ -375,6 +384,11 @@ auto guarded(Call call, Failure on_failure, const char* what)
 bool lvProfileWriteFailed()
 {
     return a_write_failed;
+}
+
+void lvSetProfileMirror(LvProfileMirror given)
+{
+    mirror = given;
 }
 
 bool lvProfileFilePath(const char* name, std::string& path)

@@ -10,3 +10,10 @@ bool lvProfileWriteFailed();
 // The full path of the profile file a bare name stands for; false when no
 // folder for settings can be named.
 bool lvProfileFilePath(const char* name, std::string& path);
+
+// A second home for the profile files (the page keeps them in the browser's
+// storage): called with a file's path and new text before the file is
+// replaced. Returning false with an errno value refuses the change: the
+// file stays as it was and the write fails with that error. Null: none.
+using LvProfileMirror = bool (*)(const std::string& path, const std::string& text, int& error_number);
+void lvSetProfileMirror(LvProfileMirror mirror);
