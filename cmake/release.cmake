@@ -57,3 +57,11 @@ message(STATUS "Build date (SOURCE_DATE_EPOCH): ${LUMIVEX_SOURCE_DATE_EPOCH}, ${
 # wins when it lies inside the source folder.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+
+# ld and objcopy stamp a PE file with SOURCE_DATE_EPOCH when it is set, else
+# with the time of day: they run with it set.
+if(WIN32)
+  set(LUMIVEX_WITH_SOURCE_DATE ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${LUMIVEX_SOURCE_DATE_EPOCH})
+  set(CMAKE_C_LINKER_LAUNCHER ${LUMIVEX_WITH_SOURCE_DATE})
+  set(CMAKE_CXX_LINKER_LAUNCHER ${LUMIVEX_WITH_SOURCE_DATE})
+endif()
