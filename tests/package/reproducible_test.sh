@@ -12,6 +12,10 @@ kind=$3
 export SOURCE_DATE_EPOCH=$4
 shift 4
 
+if [ "$kind" = native ] && ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "SKIP: dpkg-shlibdeps is not installed (Debian package dpkg-dev): no .deb to compare"
+  exit 77
+fi
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
