@@ -12,6 +12,8 @@ test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-uti
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
       xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev xserver-xephyr libxtst-dev
       sway grim wtype)
+# rpmbuild makes the RPM package beside the Debian one; rpmlint and cpio check it.
+test+=(rpm rpmlint cpio)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)

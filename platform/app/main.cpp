@@ -13,6 +13,16 @@
 #include "platform/app/setup_run.h"
 #include "saver/clock.h"
 
+namespace {
+
+const char versionText[] =
+    "lumivex " LUMIVEX_VERSION "\n"
+    LUMIVEX_COPYRIGHT "\n"
+    "Lumivex is free software under the MIT licence: you may use, copy, change\n"
+    "and pass it on, keeping this notice with it. It comes with no warranty.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     ParsedOptions parsed = parseOptions(arguments);
@@ -34,9 +44,10 @@ int main(int argc, char** argv) {
     switch (options.mode) {
     case RunMode::help:
         std::fputs(usageText(), stdout);
+        std::puts("lumivex " LUMIVEX_VERSION ", " LUMIVEX_COPYRIGHT ", MIT licence (see --version).");
         return 0;
     case RunMode::version:
-        std::puts("lumivex " LUMIVEX_VERSION);
+        std::fputs(versionText, stdout);
         return 0;
     case RunMode::configure:
         return runSetupDialog();

@@ -5,7 +5,8 @@
 ; folder for every user instead; making it the current saver is then a choice.
 ; /CURRENTUSER forces the per-user install. /S runs silently.
 ;
-; makensis -DVERSION=x.y.z -DSCR=Lumivex.scr -DICON=lumivex.ico -DOUTFILE=Lumivex-Setup.exe lumivex_setup.nsi
+; makensis -DVERSION=x.y.z "-DCOPYRIGHT=Copyright (C) ..." -DSCR=Lumivex.scr -DLICENSE=LICENSE.txt
+;          -DICON=lumivex.ico -DOUTFILE=Lumivex-Setup.exe lumivex_setup.nsi
 
 Unicode true
 ; Lumivex.scr is a 64-bit program: a 64-bit installer sees the real system
@@ -20,8 +21,8 @@ ManifestDPIAware true
 !include FileFunc.nsh
 !include Sections.nsh
 
-!ifndef VERSION | SCR | ICON | OUTFILE
-  !error "define VERSION, SCR, ICON and OUTFILE"
+!ifndef VERSION | COPYRIGHT | SCR | LICENSE | ICON | OUTFILE
+  !error "define VERSION, COPYRIGHT, SCR, LICENSE, ICON and OUTFILE"
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumivex"
@@ -34,7 +35,7 @@ BrandingText "Lumivex ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "Lumivex"
 VIAddVersionKey "CompanyName" "Lumivex developers"
-VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 Lumivex developers"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}. MIT licence."
 VIAddVersionKey "FileDescription" "Lumivex Screen Saver Setup"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
@@ -49,6 +50,11 @@ Var FinishText
 !define MUI_WELCOMEPAGE_TITLE "Lumivex Screen Saver ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "$WelcomeText"
 !insertmacro MUI_PAGE_WELCOME
+; The MIT licence asks nothing of the user: a page to read, not to accept.
+!define MUI_LICENSEPAGE_TEXT_TOP "Lumivex is free software under the MIT licence."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use, copy, change and pass on Lumivex on these terms; there is nothing to accept. A copy is installed beside the uninstaller as LICENSE.txt."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_PAGE_CUSTOMFUNCTION_PRE componentsPre
 !insertmacro MUI_PAGE_COMPONENTS
@@ -69,6 +75,7 @@ Section "Lumivex Screen Saver" SecSaver
   ${EndIf}
   File "/oname=Lumivex.scr" "${SCR}"
   SetOutPath "$INSTDIR"
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -189,6 +196,7 @@ Section "Uninstall"
   ${EndIf}
   ; A running saver holds its file until the next start of Windows.
   Delete /REBOOTOK "$SaverPath"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, checks what it holds, that
 # lintian finds no error in it, and that the unpacked program runs.
-# Usage: package_test.sh BUILD_DIR VERSION [WAYLAND]  (WAYLAND: ON when built with it)
+# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR [WAYLAND] (VERSION with
+# the Debian revision; WAYLAND: ON when built with it)
 set -u
 build=$1
 version=$2
-wayland=${3:-OFF}
+source=$3
+wayland=${4:-OFF}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v $tool >/dev/null; then
@@ -35,7 +37,8 @@ listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""
 for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/lumivex" \
             ./usr/share/xscreensaver/config/lumivex.xml ./usr/share/applications/screensavers/lumivex.desktop \
             ./usr/share/man/man6/lumivex.6.gz ./usr/lib/lumivex/lumivex-gtk.so \
-            ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz; do
+            ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz \
+            ./usr/share/doc/lumivex/changelog.Debian.gz; do
   grep -qxF "$path" <<<"$listing" || fail "the package does not hold $path"
 done
 # Only what is installed: no test program, no library of the build.
@@ -47,8 +50,17 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 gzip -t "$root/usr/share/man/man6/lumivex.6.gz" || fail "the manual page is not gzip"
+# The licence, the news as the upstream change log, the package's own log.
+doc=$root/usr/share/doc/lumivex
+licence=$(tac "$doc/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ "$licence" = "$(sed -n '/^Permission/,$p' "$source/LICENSE")" ] ||
+  fail "the copyright file's Expat licence is not the text of LICENSE"
+zcmp "$doc/changelog.gz" "$source/NEWS.md" || fail "changelog.gz is not NEWS.md"
+[ "$(zcat "$doc/changelog.Debian.gz" | head -1)" = "lumivex ($version) unstable; urgency=medium" ] ||
+  fail "changelog.Debian.gz does not begin with version $version: $(zcat "$doc/changelog.Debian.gz" | head -1)"
 help=$(env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --help) || fail "lumivex --help failed"
 [[ "$help" == *"--max-size"* ]] || fail "--help does not list the settings options"
+env -u DISPLAY "$root/usr/bin/lumivex" --version | grep -q "MIT licence" || fail "lumivex --version names no licence"
 picture=$root/picture.png
 errors=$(env -u DISPLAY LUMIVEX_CONFIG_DIR="$root/config" "$root/usr/bin/lumivex" --render "$picture" \
            --size 160x120 --ticks 20 --max-size 50 2>&1) || fail "the headless render failed: $errors"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lumivex-Setup.exe under Wine (run inside wine_session.sh), silent: for the
 # current user it installs Lumivex.scr into the user's programs folder, lists
-# it in the user's installed programs and makes it the user's screen saver;
+# it in the user's installed programs with the licence beside the uninstaller
+# and makes it the user's screen saver;
 # the installed copy runs full screen with the user's settings; the
 # uninstaller removes all that, gives back the saver chosen before and leaves
 # the user's CONTROL.INI alone. Then the same for every user, in the system
@@ -69,6 +70,7 @@ echo "--- for the current user"
 wine "$setup" /S /CURRENTUSER || fail "the installer gave status $?"
 cmp "$scr" "$programs/Lumivex.scr" || fail "Lumivex.scr is not in $programs"
 [ -f "$programs/Uninstall.exe" ] || fail "no uninstaller in $programs"
+grep -q "^Permission is hereby granted" "$programs/LICENSE.txt" || fail "no MIT licence in $programs"
 [ -e "$system/Lumivex.scr" ] && fail "a per-user install wrote the system folder"
 expect_value "$uninstall_key" DisplayName "Lumivex Screen Saver"
 expect_value "$uninstall_key" Publisher "Lumivex developers"
@@ -96,6 +98,7 @@ echo "--- for every user"
 wine "$setup" /S /ALLUSERS || fail "the installer gave status $?"
 cmp "$scr" "$system/Lumivex.scr" || fail "Lumivex.scr is not in $system"
 [ -f "$program_files/Uninstall.exe" ] || fail "no uninstaller in $program_files"
+grep -q "^Permission is hereby granted" "$program_files/LICENSE.txt" || fail "no MIT licence in $program_files"
 expect_value "$machine_key" DisplayName "Lumivex Screen Saver"
 expect_value "$desktop_key" SCRNSAVE.EXE "$system_w\\Lumivex.scr"
 expect_no_key "$uninstall_key"

@@ -278,7 +278,7 @@ std::string versionString(const std::vector<BYTE>& block, const char* name)
     return std::string(value);
 }
 
-TEST(Version, TheProjectsVersionAndCopyright)
+TEST(Version, TheProjectsVersionCopyrightAndLicence)
 {
     const std::string path = saverPath();
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
@@ -291,6 +291,7 @@ TEST(Version, TheProjectsVersionAndCopyright)
     const std::string copyright = versionString(block, "LegalCopyright");
     EXPECT_EQ(0u, copyright.find("Copyright (C) 20")) << copyright;
     EXPECT_NE(std::string::npos, copyright.find(" Lumivex developers")) << copyright;
+    EXPECT_NE(std::string::npos, copyright.find("MIT licence")) << copyright;
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
