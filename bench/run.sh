@@ -2,7 +2,8 @@
 # The performance check in one command: installs what it needs, builds the
 # benchmarks and the lumivex program, then prints the micro-benchmark table,
 # the instruction profile of one paint, and the whole-run comparison with
-# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb.
+# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, and the
+# saver's cost as a ratio of the floor at 1920x1080, 3840x2160 and 7680x4320.
 # Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
 # Environment: BUILD_DIR (default build/bench).
 set -euo pipefail
@@ -26,3 +27,6 @@ bash bench/profile.sh "$build/bench/paint_profile"
 echo
 echo "== Whole run"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
+echo
+echo "== Ratios: the saver beside the floor, small and large pictures"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/platform/app/lumivex" "$seconds"
