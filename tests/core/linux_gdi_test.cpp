@@ -594,6 +594,44 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     lvDeleteWindowDC(dc);
 }
 
+// Only what changes needs a framebuffer under it: a window layer that places
+// one per blit is asked for the reported part and what was lit before.
+TEST_F(WindowContext, ReportedWritesArePlacedAlone)
+{
+    placed.clear();
+    FakeFramebuffer target(8, 8, 4, 0);
+    movable = &target.framebuffer;
+    DarkPicture picture(16, 16);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, placeOver, true);
+    SetBoundsRect(picture.dc, nullptr, DCB_ENABLE);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    picture.light(5, 6);
+    const RECT spot{5, 6, 7, 8};
+    SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE);
+    EXPECT_TRUE(BitBlt(dc, 100, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(placed.size(), 1u);
+    expectRect(placed[0], 105, 56, 2, 2);
+    ASSERT_EQ(presented.size(), 1u);
+    expectRect(presented[0], 105, 56, 2, 2);
+    EXPECT_EQ(target.at(0, 0)[0], 200);
+    EXPECT_EQ(target.at(1, 1)[0], 0);
+
+    // Moved by one: the old spot and the new one.
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(placed.size(), 2u);
+    expectRect(placed[1], 105, 56, 3, 2);
+    EXPECT_EQ(target.at(0, 0)[0], 0);
+    EXPECT_EQ(target.at(1, 0)[0], 200);
+
+    // Nothing lit and nothing reported: nothing placed, nothing sent.
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(placed.size(), 3u);
+    EXPECT_EQ(presented.size(), 3u);
+    lvDeleteWindowDC(dc);
+}
+
 // A large bitmap takes memory only where it is drawn, even after black fills
 // of the whole of it, when it goes straight into a context that reports.
 TEST(LinuxGdi, LargeBitmapTakesMemoryOnlyWhereDrawn)

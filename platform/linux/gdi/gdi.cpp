@@ -289,6 +289,31 @@ void placeFor(const LvDeviceContext& context, const Area& area)
     }
 }
 
+// Copies area (in to's coordinates) from the pixels of from shifted by
+// (shift_x, shift_y), converting between layouts.
+void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x,
+              std::int64_t shift_y)
+{
+    // Rows in an order that survives an overlapping copy within one bitmap.
+    const std::int64_t pixels = area.right - area.left;
+    const bool upward = from.pixels == to.pixels && shift_y > 0;
+    if (to.format != from.format) {
+        // Into a display's own layout: never the same pixels as the source.
+        for (std::int64_t row = area.top; row < area.bottom; ++row) {
+            lvConvertPixelRow(to.at(area.left, row), *to.format,
+                              from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                              pixels);
+        }
+    } else {
+        for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
+            const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
+            lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
+                           from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                           pixels);
+        }
+    }
+}
+
 // Runs after the lock is released: the window layer may call back into GDI.
 void presentArea(PresentFunction present, HWND window, const Area& area)
 {
@@ -551,13 +576,62 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     std::unique_lock<std::mutex> lock(gdi_mutex);
     LvDeviceContext* to_context = findContext(dest);
     LvDeviceContext* from_context = findContext(source);
-    if (to_context != nullptr && from_context != nullptr && to_context != from_context) {
-        placeFor(*to_context, normalised(x, y, width, height));
+    if (to_context == nullptr || from_context == nullptr) {
+        return FALSE;
     }
+    const Area wanted = normalised(x, y, width, height);
+    const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
+    const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Plane to;
     Plane from;
-    if (to_context == nullptr || from_context == nullptr || !planeOf(*to_context, to) ||
-        !planeOf(*from_context, from)) {
+    // From a bitmap whose writes are reported into a window that started
+    // black, what changes is known before the window layer places its
+    // framebuffer: it need only cover that, not the whole picture.
+    const bool place_changed = to_context->window_context && to_context->tracks_lit &&
+                               to_context->place != nullptr && knowsDrawn(*from_context);
+    if (place_changed) {
+        if (!planeOf(*from_context, from)) {
+            return FALSE;
+        }
+        Area area = wanted;
+        area.left = larger(area.left, from.left + shift_x);
+        area.top = larger(area.top, from.top + shift_y);
+        area.right = smaller(area.right, from.left + from.width + shift_x);
+        area.bottom = smaller(area.bottom, from.top + from.height + shift_y);
+        if (area.empty()) {
+            return TRUE;
+        }
+        Area lit = from_context->bitmap->drawn;
+        lit = intersection(Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x,
+                                lit.bottom + shift_y},
+                           area);
+        const Area changed = boundingBox(intersection(to_context->lit, area), lit);
+        to_context->lit = covers(area, to_context->lit) ? lit : boundingBox(to_context->lit, lit);
+        if (changed.empty()) {
+            return TRUE;
+        }
+        placeFor(*to_context, changed);
+        if (!planeOf(*to_context, to)) {
+            return FALSE;
+        }
+        if (from.format != nullptr && from.format != to.format) {
+            return FALSE;
+        }
+        area = clippedTo(changed, to);
+        if (area.empty()) {
+            return TRUE;
+        }
+        copyArea(to, from, area, shift_x, shift_y);
+        const PresentFunction present = to_context->present;
+        const HWND window = to_context->window;
+        lock.unlock();
+        presentArea(present, window, area);
+        return TRUE;
+    }
+    if (to_context != from_context) {
+        placeFor(*to_context, wanted);
+    }
+    if (!planeOf(*to_context, to) || !planeOf(*from_context, from)) {
         return FALSE;
     }
     if (from.format != nullptr && from.format != to.format) {
@@ -565,9 +639,6 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     }
     // The destination area, clipped to the destination and to the source
     // shifted onto it.
-    const Area wanted = normalised(x, y, width, height);
-    const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
-    const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Area area = clippedTo(wanted, to);
     area.left = larger(area.left, from.left + shift_x);
     area.top = larger(area.top, from.top + shift_y);
@@ -608,24 +679,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         }
     }
 
-    // Rows in an order that survives an overlapping copy within one bitmap.
-    const std::int64_t pixels = area.right - area.left;
-    const bool upward = from.pixels == to.pixels && shift_y > 0;
-    if (to.format != from.format) {
-        // Into a display's own layout: never the same pixels as the source.
-        for (std::int64_t row = area.top; row < area.bottom; ++row) {
-            lvConvertPixelRow(to.at(area.left, row), *to.format,
-                              from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
-                              pixels);
-        }
-    } else {
-        for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
-            const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
-            lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
-                           from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
-                           pixels);
-        }
-    }
+    copyArea(to, from, area, shift_x, shift_y);
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
     const HWND window = to_context->window;
     lock.unlock();
