@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -15,25 +14,6 @@
 #include "tests/core/support.h"
 
 namespace {
-
-// The process's anonymous memory in use, in bytes (pages that only read
-// zeros do not count).
-std::size_t residentAnonymousBytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        return 0;
-    }
-    char line[256];
-    std::size_t kilobytes = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "RssAnon: %zu kB", &kilobytes) == 1) {
-            break;
-        }
-    }
-    std::fclose(status);
-    return kilobytes * 1024;
-}
 
 constexpr DWORD kWhiteness = 0x00FF0062u;
 constexpr DWORD kSourceInvert = 0x00660046u;
