@@ -468,6 +468,7 @@ BOOL DeleteDC(HDC dc)
         return FALSE;
     }
     context->bitmap->selected_in = nullptr;
+    context->bitmap->black_outside = false;  // its writes go unreported now
     unlink(context->link);
     delete context;
     return TRUE;
