@@ -2,8 +2,9 @@
 # The performance check in one command: installs what it needs, builds the
 # benchmarks and the lumivex program, then prints the micro-benchmark table,
 # the instruction profile of one paint, the whole-run comparison with
-# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, and,
-# where the web preset is built, the page's tick against the native one.
+# XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, the
+# saver's cost as a ratio of the floor at 1920x1080, 3840x2160 and 7680x4320,
+# and, where the web preset is built, the page's tick against the native one.
 # Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
 # Environment: BUILD_DIR (default build/bench).
 set -euo pipefail
@@ -27,6 +28,9 @@ bash bench/profile.sh "$build/bench/paint_profile"
 echo
 echo "== Whole run"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
+echo
+echo "== Ratios: the saver beside the floor, small and large pictures"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/platform/app/lumivex" "$seconds"
 echo
 echo "== The page beside the native program"
 if [ -f build/web/platform/web/lumivex.html ] && command -v chromium >/dev/null; then

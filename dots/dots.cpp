@@ -14,7 +14,10 @@ const char* const kModule = "Dots";
 Dots::Dots(std::int32_t capacity) : storage(nullptr), dots_max(0), dots_size(0)
 {
     if (capacity > 0) {
-        storage = new (std::nothrow) Dot[capacity];
+        // Raw storage: records are written by add, so a large set takes
+        // memory only as far as it is filled.
+        storage = static_cast<Dot*>(::operator new[](
+            static_cast<std::size_t>(capacity) * sizeof(Dot), std::nothrow));
         if (storage != nullptr) {
             dots_max = capacity;
         }
@@ -23,7 +26,7 @@ Dots::Dots(std::int32_t capacity) : storage(nullptr), dots_max(0), dots_size(0)
 
 Dots::~Dots()
 {
-    delete[] storage;
+    ::operator delete[](storage);
 }
 
 void Dots::add(const Vector4& position, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
@@ -82,8 +85,9 @@ Dots& Dots::copyFrom(const Dots& dots)
         return *this;
     }
     if (&dots != this && dots_max > 0) {
+        // Records past the size are never read.
         std::memcpy(static_cast<void*>(storage), dots.storage,
-                    static_cast<std::size_t>(dots_max) * sizeof(Dot));
+                    static_cast<std::size_t>(dots.dots_size) * sizeof(Dot));
     }
     dots_max = dots.dots_max;
     dots_size = dots.dots_size;

@@ -61,6 +61,11 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     surface.getSize(width, height);
 
     std::int32_t count = 0;
+    // The centres' bounds: the blocks reach one pixel past them.
+    std::int32_t least_x = width;
+    std::int32_t least_y = height;
+    std::int32_t most_x = -1;
+    std::int32_t most_y = -1;
     for (std::int32_t i = 0; i < dots_size; ++i) {
         const Dot& dot = storage[i];
         const Vector4& p = dot.position;
@@ -78,8 +83,13 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
             checkInvariant(false, kModule, kFactorRequirement);
             continue;
         }
-        records[count++] = DrawRecord{depth, static_cast<std::int32_t>(x),
-                                      static_cast<std::int32_t>(y), dot.red, dot.green, dot.blue};
+        const auto centre_x = static_cast<std::int32_t>(x);
+        const auto centre_y = static_cast<std::int32_t>(y);
+        least_x = std::min(least_x, centre_x);
+        least_y = std::min(least_y, centre_y);
+        most_x = std::max(most_x, centre_x);
+        most_y = std::max(most_y, centre_y);
+        records[count++] = DrawRecord{depth, centre_x, centre_y, dot.red, dot.green, dot.blue};
     }
 
     std::sort(records, records + count,
@@ -132,5 +142,8 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         surface.setPixel(x + 1, y - 1, corner_red, corner_green, corner_blue);
         surface.setPixel(x - 1, y + 1, corner_red, corner_green, corner_blue);
         surface.setPixel(x - 1, y - 1, corner_red, corner_green, corner_blue);
+    }
+    if (count > 0) {
+        surface.noteWritten(least_x - 1, least_y - 1, most_x + 2, most_y + 2);
     }
 }

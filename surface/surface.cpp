@@ -41,6 +41,9 @@ bool Surface::create(std::int32_t new_width, std::int32_t new_height,
     height = new_height;
     bits_per_pixel = new_bits_per_pixel;
     dc = new_dc;
+    // Before the bitmap goes in: every write into it is reported from the
+    // start (noteWritten), so GDI may copy and clear only those parts.
+    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
     old_object = SelectObject(dc, bitmap);
     return true;
 }
@@ -59,6 +62,16 @@ void Surface::setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::ui
     pixel[0] = blue;
     pixel[1] = green;
     pixel[2] = red;
+    noteWritten(x, y, x + 1, y + 1);
+}
+
+void Surface::noteWritten(std::int32_t left, std::int32_t top, std::int32_t right,
+                          std::int32_t bottom)
+{
+    if (dc != nullptr && left < right && top < bottom) {
+        RECT written{left, top, right, bottom};
+        SetBoundsRect(dc, &written, DCB_ACCUMULATE);
+    }
 }
 
 void Surface::release()

@@ -15,7 +15,8 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     bool create(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel);
-    // Writes outside the picture are skipped.
+    // Writes outside the picture are skipped. Each write is reported to GDI
+    // as noteWritten does.
     void setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue);
     void getSize(std::int32_t& out_width, std::int32_t& out_height) const
@@ -31,6 +32,11 @@ public:
     // The pixel memory where setPixel writes, for a renderer that writes
     // whole blocks itself; null when setPixel writes nothing.
     std::uint8_t* writablePixels() { return bits_per_pixel == 24 ? pixels : nullptr; }
+    // Whoever writes through writablePixels reports the area here before
+    // the next GDI call on the context: the surface keeps bounds
+    // accumulation on, so GDI may fill and copy only what was reported since
+    // the last fill of the whole picture. Right and bottom are exclusive.
+    void noteWritten(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
 private:
     void release();

@@ -161,6 +161,13 @@ typedef BOOL (*MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 #define SRCCOPY 0x00CC0020u
 #define BLACKNESS 0x00000042u
 
+// Bounds accumulation (SetBoundsRect).
+#define DCB_RESET 0x0001u
+#define DCB_ACCUMULATE 0x0002u
+#define DCB_SET (DCB_RESET | DCB_ACCUMULATE)
+#define DCB_ENABLE 0x0004u
+#define DCB_DISABLE 0x0008u
+
 // Bitmaps.
 #define BI_RGB 0
 #define DIB_RGB_COLORS 0
@@ -183,6 +190,16 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, DWORD rop);
+// On a memory context with accumulation enabled, the bounds also tell this
+// GDI where its bitmap can differ from what GDI itself wrote: whoever
+// enables it reports there with DCB_ACCUMULATE every write into the bitmap's
+// memory since the bitmap was created (or last filled black whole in such a
+// context). Fills and copies of the bitmap then touch only what was
+// reported. A bitmap that was in a context without accumulation is trusted
+// again after such a fill. Returns the previous state (DCB_ENABLE or
+// DCB_DISABLE, with DCB_SET or DCB_RESET), 0 for a handle that is no memory
+// context.
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
 
 // USER: windows, timers, painting.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);

@@ -58,6 +58,8 @@ struct X11Window {
 
 X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
 
+int roundedUp(int pixels) { return (pixels + 63) / 64 * 64; }
+
 // Moves the image over the area a blit is about to write, first making it
 // (or making it larger) when the area does not fit, as on the first paint.
 // A window-sized image would cost memory for the whole screen and a page
@@ -78,11 +80,16 @@ void place(HWND window, int x, int y, int width, int height) {
     lvX11FinishPut(state->display, slot);
     const XImage* image = slot.image;
     if (!image || right - left > image->width || bottom - top > image->height) {
+        // Grown in steps and never shrunk: the changed part of a picture
+        // varies by a few pixels a frame, and a new image costs a round trip.
+        int image_width = roundedUp(std::max(right - left, image ? image->width : 0));
+        int image_height = roundedUp(std::max(bottom - top, image ? image->height : 0));
         lvX11DestroyImage(state->display, slot);
         *frame = LvFramebuffer{};
         std::string error;
         if (!lvX11CreateImage(state->display, state->visual, state->depth, state->layout.bits_per_pixel,
-                              right - left, bottom - top, state->allow_shm, slot, error)) {
+                              std::min(image_width, state->width), std::min(image_height, state->height),
+                              state->allow_shm, slot, error)) {
             if (!state->image_failed) std::fprintf(stderr, "lumivex: %s\n", error.c_str());
             state->image_failed = true;
             return;

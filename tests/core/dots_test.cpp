@@ -110,6 +110,23 @@ TEST(Dots, StorageIsAllocatedOnceInTheConstructor)
     EXPECT_EQ(allocationCount(), after_second);
 }
 
+#ifdef __linux__
+// A set takes memory as far as it is filled, not for all of its capacity.
+TEST(Dots, LargeCapacityTakesMemoryOnlyAsFarAsFilled)
+{
+    const std::size_t before = residentAnonymousBytes();
+    Dots first(100000);  // 4 MB of records
+    Dots second(100000);
+    for (int i = 0; i < 50; ++i) {
+        addNamed(first, 'A');
+    }
+    second.copyFrom(first);
+    EXPECT_EQ(second.size(), 50);
+    EXPECT_EQ(second.getPosition(49).x, 'A');
+    EXPECT_LE(residentAnonymousBytes(), before + 512u * 1024u);
+}
+#endif
+
 TEST(Dots, ClearRestartsAtIndexZero)
 {
     Dots dots(10);

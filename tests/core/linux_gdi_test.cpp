@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -531,6 +532,112 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
     EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(presented.empty());
     lvDeleteWindowDC(dc);
+}
+
+// With bounds accumulation on, what was reported is all a fill clears and a
+// copy looks at: a write left unreported shows that nothing else was read.
+TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
+{
+    FakeFramebuffer target(40, 30, 4, 0);
+    DarkPicture picture(16, 16);
+    picture.light(1, 1);  // before the promise: found by the first fill
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_RESET | DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_EQ(picture.bits[picture.stride + 3], 0);
+
+    picture.light(5, 6);
+    const RECT spot{5, 6, 6, 7};
+    EXPECT_EQ(SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE), DCB_ENABLE | DCB_SET);
+    picture.light(12, 12);  // not reported
+    presented.clear();
+    EXPECT_TRUE(BitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(presented.size(), 1u);
+    expectRect(presented[0], 15, 16, 1, 1);
+    EXPECT_EQ(target.at(15, 16)[0], 200);
+    EXPECT_EQ(target.at(22, 22)[0], 0x55);
+
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_EQ(picture.bits[6 * picture.stride + 15], 0);
+    EXPECT_EQ(picture.bits[12 * picture.stride + 36], 200);
+
+    // Turned off, the bitmap is searched and filled whole again.
+    EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_DISABLE) & DCB_ENABLE, DCB_ENABLE);
+    presented.clear();
+    EXPECT_TRUE(BitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(presented.size(), 1u);
+    expectRect(presented[0], 15, 16, 8, 7);
+    EXPECT_EQ(target.at(22, 22)[0], 200);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_EQ(picture.bits[12 * picture.stride + 36], 0);
+    EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_ENABLE), 0u);  // window contexts have none
+    lvDeleteWindowDC(dc);
+}
+
+// Only what changes needs a framebuffer under it: a window layer that places
+// one per blit is asked for the reported part and what was lit before.
+TEST_F(WindowContext, ReportedWritesArePlacedAlone)
+{
+    placed.clear();
+    FakeFramebuffer target(8, 8, 4, 0);
+    movable = &target.framebuffer;
+    DarkPicture picture(16, 16);
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, placeOver, true);
+    SetBoundsRect(picture.dc, nullptr, DCB_ENABLE);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    picture.light(5, 6);
+    const RECT spot{5, 6, 7, 8};
+    SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE);
+    EXPECT_TRUE(BitBlt(dc, 100, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(placed.size(), 1u);
+    expectRect(placed[0], 105, 56, 2, 2);
+    ASSERT_EQ(presented.size(), 1u);
+    expectRect(presented[0], 105, 56, 2, 2);
+    EXPECT_EQ(target.at(0, 0)[0], 200);
+    EXPECT_EQ(target.at(1, 1)[0], 0);
+
+    // Moved by one: the old spot and the new one.
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(placed.size(), 2u);
+    expectRect(placed[1], 105, 56, 3, 2);
+    EXPECT_EQ(target.at(0, 0)[0], 0);
+    EXPECT_EQ(target.at(1, 0)[0], 200);
+
+    // Nothing lit and nothing reported: nothing placed, nothing sent.
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(placed.size(), 3u);
+    EXPECT_EQ(presented.size(), 3u);
+    lvDeleteWindowDC(dc);
+}
+
+// A large bitmap takes memory only where it is drawn, even after black fills
+// of the whole of it, when it goes straight into a context that reports.
+TEST(LinuxGdi, LargeBitmapTakesMemoryOnlyWhereDrawn)
+{
+    constexpr int kSide = 1200;
+    const std::size_t before = residentAnonymousBytes();
+    const BITMAPINFO info = headerFor(kSide, -kSide);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* pixels = static_cast<std::uint8_t*>(bits);
+    const int stride = 3 * kSide;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(PatBlt(dc, 0, 0, kSide, kSide, BLACKNESS));
+        pixels[600 * stride + 3 * 600] = 255;
+        const RECT spot{600, 600, 601, 601};
+        SetBoundsRect(dc, &spot, DCB_ACCUMULATE);
+    }
+    // The picture is 4.3 MB.
+    EXPECT_LE(residentAnonymousBytes(), before + 512u * 1024u);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(bitmap));
 }
 
 // The search for lit pixels goes eight bytes at a time from both ends of a

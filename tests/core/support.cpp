@@ -1,5 +1,6 @@
 #include "tests/core/support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -130,3 +131,22 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
+
+#ifdef __linux__
+std::size_t residentAnonymousBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return 0;
+    }
+    char line[256];
+    std::size_t kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "RssAnon: %zu kB", &kilobytes) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes * 1024;
+}
+#endif

@@ -2,6 +2,8 @@
 // window onto the program's heap allocations, and pixel and bitmap helpers.
 #pragma once
 
+#include <cstddef>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,6 +57,11 @@ private:
 
 // Number of calls of operator new and new[] in this process so far.
 long allocationCount();
+
+#ifdef __linux__
+// The process's anonymous memory in use, in bytes (RssAnon).
+std::size_t residentAnonymousBytes();
+#endif
 
 // While it lives, the first `succeeding` non-throwing allocations (new
 // (std::nothrow)) succeed and every later one fails.

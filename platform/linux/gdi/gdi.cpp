@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "platform/linux/gdi/gdi_objects.h"
 #include "platform/linux/gdi/gdi_rows.h"
 #include "platform/linux/gdi/window_dc.h"
@@ -46,6 +48,13 @@ struct LvBitmap {
     bool top_down = true;
     bool stock = false;
     LvDeviceContext* selected_in = nullptr;
+    // Outside drawn every pixel is black: true when made, after a black
+    // fill of the whole bitmap, and as long as it stays in contexts whose
+    // owner reports its writes (bounds accumulation on); fills and copies
+    // then need not look outside drawn.
+    bool black_outside = true;
+    Area drawn{0, 0, 0, 0};
+    bool mapped = false;  // pixels from mmap, else from new[]
 };
 
 struct LvDeviceContext {
@@ -61,9 +70,15 @@ struct LvDeviceContext {
     // present only what can differ from what the window shows.
     bool tracks_lit = false;
     Area lit{0, 0, 0, 0};
+    // Memory contexts: SetBoundsRect's state.
+    bool bounds_enabled = false;
+    Area bounds{0, 0, 0, 0};
 };
 
 namespace {
+
+// Bitmaps from this size up are mapped pages rather than heap memory.
+constexpr std::int64_t kMappedBitmapBytes = 256 * 1024;
 
 std::mutex gdi_mutex;
 ListLink live_bitmaps;
@@ -229,6 +244,12 @@ bool covers(const Area& outer, const Area& inner)
                              outer.right >= inner.right && outer.bottom >= inner.bottom);
 }
 
+// A memory context whose bitmap is known black outside its drawn area.
+bool knowsDrawn(const LvDeviceContext& context)
+{
+    return !context.window_context && context.bounds_enabled && context.bitmap->black_outside;
+}
+
 // The smallest area holding every pixel of area (in the plane's
 // coordinates, inside it) that is not black.
 Area litPart(const Plane& plane, const Area& area)
@@ -265,6 +286,31 @@ void placeFor(const LvDeviceContext& context, const Area& area)
     if (left < right && top < bottom) {
         context.place(context.window, static_cast<int>(left), static_cast<int>(top),
                       static_cast<int>(right - left), static_cast<int>(bottom - top));
+    }
+}
+
+// Copies area (in to's coordinates) from the pixels of from shifted by
+// (shift_x, shift_y), converting between layouts.
+void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x,
+              std::int64_t shift_y)
+{
+    // Rows in an order that survives an overlapping copy within one bitmap.
+    const std::int64_t pixels = area.right - area.left;
+    const bool upward = from.pixels == to.pixels && shift_y > 0;
+    if (to.format != from.format) {
+        // Into a display's own layout: never the same pixels as the source.
+        for (std::int64_t row = area.top; row < area.bottom; ++row) {
+            lvConvertPixelRow(to.at(area.left, row), *to.format,
+                              from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                              pixels);
+        }
+    } else {
+        for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
+            const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
+            lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
+                           from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
+                           pixels);
+        }
     }
 }
 
@@ -313,7 +359,16 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (bitmap == nullptr) {
         return nullptr;
     }
-    bitmap->pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]();
+    // A large picture gets fresh zero pages of its own: they take no memory
+    // until something is drawn on them.
+    if (size >= kMappedBitmapBytes) {
+        void* pages = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        bitmap->pixels = pages == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(pages);
+        bitmap->mapped = bitmap->pixels != nullptr;
+    } else {
+        bitmap->pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]();
+    }
     if (bitmap->pixels == nullptr) {
         delete bitmap;
         return nullptr;
@@ -391,6 +446,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     }
     LvBitmap* previous = context->bitmap;
     previous->selected_in = nullptr;
+    // Writes out of a context with accumulation on are reported to no one.
+    if (previous != bitmap) {
+        previous->black_outside = false;
+    }
+    if (!context->bounds_enabled) {
+        bitmap->black_outside = false;
+    }
     context->bitmap = bitmap;
     if (!bitmap->stock) {
         bitmap->selected_in = context;
@@ -406,6 +468,7 @@ BOOL DeleteDC(HDC dc)
         return FALSE;
     }
     context->bitmap->selected_in = nullptr;
+    context->bitmap->black_outside = false;  // its writes go unreported now
     unlink(context->link);
     delete context;
     return TRUE;
@@ -427,7 +490,11 @@ BOOL DeleteObject(HGDIOBJ object)
         return FALSE;
     }
     unlink(bitmap->link);
-    delete[] bitmap->pixels;
+    if (bitmap->mapped) {
+        munmap(bitmap->pixels, static_cast<std::size_t>(bitmap->stride) * bitmap->height);
+    } else {
+        delete[] bitmap->pixels;
+    }
     delete bitmap;
     return TRUE;
 }
@@ -448,6 +515,36 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     }
     const Area area = clippedTo(normalised(x, y, width, height), plane);
     if (area.empty() || !plane.writable) {
+        return TRUE;
+    }
+    if (!context->window_context) {
+        if (context->bounds_enabled) {
+            context->bounds = boundingBox(context->bounds, area);
+        }
+        LvBitmap& bitmap = *context->bitmap;
+        if (knowsDrawn(*context)) {
+            // Only what was drawn since the bitmap was last all black.
+            const Area fill = intersection(area, bitmap.drawn);
+            if (!fill.empty()) {
+                const auto row_bytes = static_cast<std::size_t>((fill.right - fill.left) * 3);
+                for (std::int64_t row = fill.top; row < fill.bottom; ++row) {
+                    std::memset(plane.at(fill.left, row), 0, row_bytes);
+                }
+            }
+            if (covers(area, bitmap.drawn)) {
+                bitmap.drawn = Area{0, 0, 0, 0};
+            }
+        } else {
+            const auto row_bytes = static_cast<std::size_t>((area.right - area.left) * 3);
+            for (std::int64_t row = area.top; row < area.bottom; ++row) {
+                std::memset(plane.at(area.left, row), 0, row_bytes);
+            }
+            if (context->bounds_enabled &&
+                covers(area, Area{0, 0, plane.width, plane.height})) {
+                bitmap.black_outside = true;
+                bitmap.drawn = Area{0, 0, 0, 0};
+            }
+        }
         return TRUE;
     }
     const std::size_t row_bytes =
@@ -480,13 +577,62 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     std::unique_lock<std::mutex> lock(gdi_mutex);
     LvDeviceContext* to_context = findContext(dest);
     LvDeviceContext* from_context = findContext(source);
-    if (to_context != nullptr && from_context != nullptr && to_context != from_context) {
-        placeFor(*to_context, normalised(x, y, width, height));
+    if (to_context == nullptr || from_context == nullptr) {
+        return FALSE;
     }
+    const Area wanted = normalised(x, y, width, height);
+    const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
+    const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Plane to;
     Plane from;
-    if (to_context == nullptr || from_context == nullptr || !planeOf(*to_context, to) ||
-        !planeOf(*from_context, from)) {
+    // From a bitmap whose writes are reported into a window that started
+    // black, what changes is known before the window layer places its
+    // framebuffer: it need only cover that, not the whole picture.
+    const bool place_changed = to_context->window_context && to_context->tracks_lit &&
+                               to_context->place != nullptr && knowsDrawn(*from_context);
+    if (place_changed) {
+        if (!planeOf(*from_context, from)) {
+            return FALSE;
+        }
+        Area area = wanted;
+        area.left = larger(area.left, from.left + shift_x);
+        area.top = larger(area.top, from.top + shift_y);
+        area.right = smaller(area.right, from.left + from.width + shift_x);
+        area.bottom = smaller(area.bottom, from.top + from.height + shift_y);
+        if (area.empty()) {
+            return TRUE;
+        }
+        Area lit = from_context->bitmap->drawn;
+        lit = intersection(Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x,
+                                lit.bottom + shift_y},
+                           area);
+        const Area changed = boundingBox(intersection(to_context->lit, area), lit);
+        to_context->lit = covers(area, to_context->lit) ? lit : boundingBox(to_context->lit, lit);
+        if (changed.empty()) {
+            return TRUE;
+        }
+        placeFor(*to_context, changed);
+        if (!planeOf(*to_context, to)) {
+            return FALSE;
+        }
+        if (from.format != nullptr && from.format != to.format) {
+            return FALSE;
+        }
+        area = clippedTo(changed, to);
+        if (area.empty()) {
+            return TRUE;
+        }
+        copyArea(to, from, area, shift_x, shift_y);
+        const PresentFunction present = to_context->present;
+        const HWND window = to_context->window;
+        lock.unlock();
+        presentArea(present, window, area);
+        return TRUE;
+    }
+    if (to_context != from_context) {
+        placeFor(*to_context, wanted);
+    }
+    if (!planeOf(*to_context, to) || !planeOf(*from_context, from)) {
         return FALSE;
     }
     if (from.format != nullptr && from.format != to.format) {
@@ -494,9 +640,6 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     }
     // The destination area, clipped to the destination and to the source
     // shifted onto it.
-    const Area wanted = normalised(x, y, width, height);
-    const std::int64_t shift_x = static_cast<std::int64_t>(x) - source_x;
-    const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Area area = clippedTo(wanted, to);
     area.left = larger(area.left, from.left + shift_x);
     area.top = larger(area.top, from.top + shift_y);
@@ -514,7 +657,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         source_area.right -= shift_x;
         source_area.top -= shift_y;
         source_area.bottom -= shift_y;
-        Area lit = litPart(from, source_area);
+        // A bitmap whose writes are reported need not be searched.
+        Area lit = knowsDrawn(*from_context) ? intersection(source_area, from_context->bitmap->drawn)
+                                             : litPart(from, source_area);
         if (!lit.empty()) {
             lit = Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x, lit.bottom + shift_y};
         }
@@ -526,27 +671,52 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         }
     }
 
-    // Rows in an order that survives an overlapping copy within one bitmap.
-    const std::int64_t pixels = area.right - area.left;
-    const bool upward = from.pixels == to.pixels && shift_y > 0;
-    if (to.format != from.format) {
-        // Into a display's own layout: never the same pixels as the source.
-        for (std::int64_t row = area.top; row < area.bottom; ++row) {
-            lvConvertPixelRow(to.at(area.left, row), *to.format,
-                              from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
-                              pixels);
+    if (!to_context->window_context) {
+        if (to_context->bounds_enabled) {
+            to_context->bounds = boundingBox(to_context->bounds, area);
         }
-    } else {
-        for (std::int64_t i = 0; i < area.bottom - area.top; ++i) {
-            const std::int64_t row = upward ? area.bottom - 1 - i : area.top + i;
-            lvCopyPixelRow(to.at(area.left, row), to.bytes_per_pixel,
-                           from.at(area.left - shift_x, row - shift_y), from.bytes_per_pixel,
-                           pixels);
+        if (knowsDrawn(*to_context)) {
+            to_context->bitmap->drawn = boundingBox(to_context->bitmap->drawn, area);
         }
     }
+
+    copyArea(to, from, area, shift_x, shift_y);
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
     const HWND window = to_context->window;
     lock.unlock();
     presentArea(present, window, area);
     return TRUE;
+}
+
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    if (context == nullptr || context->window_context) {
+        return 0;
+    }
+    const UINT previous = (context->bounds_enabled ? DCB_ENABLE : DCB_DISABLE) |
+                          (context->bounds.empty() ? DCB_RESET : DCB_SET);
+    LvBitmap& bitmap = *context->bitmap;
+    if ((flags & DCB_RESET) != 0) {
+        context->bounds = Area{0, 0, 0, 0};
+    }
+    if ((flags & DCB_ACCUMULATE) != 0 && rect != nullptr) {
+        const Area reported{rect->left, rect->top, rect->right, rect->bottom};
+        if (!reported.empty()) {
+            context->bounds = boundingBox(context->bounds, reported);
+            if (knowsDrawn(*context)) {
+                bitmap.drawn = boundingBox(
+                    bitmap.drawn, intersection(reported, Area{0, 0, bitmap.width, bitmap.height}));
+            }
+        }
+    }
+    if ((flags & DCB_DISABLE) != 0) {
+        context->bounds_enabled = false;
+        bitmap.black_outside = false;
+    } else if ((flags & DCB_ENABLE) != 0) {
+        // A bitmap selected before stays unknown until a whole black fill.
+        context->bounds_enabled = true;
+    }
+    return previous;
 }
