@@ -193,15 +193,6 @@ bool lost(LvWlState& state) {
     return false;
 }
 
-int pollTimeout(std::int64_t deadline_ns) {
-    if (deadline_ns == INT64_MAX) return -1;
-    std::int64_t remaining = deadline_ns - lvMonotonicNanoseconds();
-    if (remaining <= 0) return 0;
-    // Round up: waking a little late beats spinning until the deadline.
-    std::int64_t ms = (remaining + 999'999) / 1'000'000;
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
-
 // Sends what the last frame changed, then waits for the compositor until
 // the deadline and handles what it says.
 bool waitEvents(HWND window, std::int64_t deadline_ns) {
@@ -228,7 +219,7 @@ bool waitEvents(HWND window, std::int64_t deadline_ns) {
             return lost(*state);
         }
         pollfd descriptor{wl_display_get_fd(display), POLLIN, 0};
-        int ready = poll(&descriptor, 1, pollTimeout(deadline_ns));
+        int ready = poll(&descriptor, 1, lvPollTimeoutMs(deadline_ns));
         if (ready <= 0) {
             wl_display_cancel_read(display);
             if (ready == 0 || errno == EINTR) return true;

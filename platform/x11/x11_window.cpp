@@ -271,15 +271,6 @@ bool handleEvent(HWND window, X11Window& state, XEvent& event) {
     return true;
 }
 
-int pollTimeout(std::int64_t deadline_ns) {
-    if (deadline_ns == INT64_MAX) return -1;
-    std::int64_t remaining = deadline_ns - lvMonotonicNanoseconds();
-    if (remaining <= 0) return 0;
-    // Round up: waking a little late beats spinning until the deadline.
-    std::int64_t ms = (remaining + 999'999) / 1'000'000;
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
-
 bool noteCompletion(X11Window& state, const XEvent& event) {
     for (LvX11Image& image : state.images)
         if (lvX11NoteEvent(image, event)) return true;
@@ -315,7 +306,7 @@ bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
         if (!handleQueued(window, state, handled)) return false;
         if (!checkErrors(state)) return false;
         if (handled || !lvIsWindowAlive(window)) return true;
-        int timeout = pollTimeout(deadline_ns);
+        int timeout = lvPollTimeoutMs(deadline_ns);
         if (timeout == 0) return true;
         if (state.put_unsent)
             lvX11FlushPut(display);

@@ -1,6 +1,7 @@
 // Window timers on a monotonic clock, kept on a fixed grid so that hours of
 // ticks do not drift.
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -172,4 +173,14 @@ std::int64_t lvNextTimerDeadline(HWND window)
         }
     }
     return earliest;
+}
+
+int lvPollTimeoutMs(std::int64_t deadline_ns)
+{
+    if (deadline_ns == INT64_MAX) return -1;
+    const std::int64_t remaining = deadline_ns - lvMonotonicNanoseconds();
+    if (remaining <= 0) return 0;
+    // Round up: waking a little late beats spinning until the deadline.
+    const std::int64_t ms = (remaining + 999'999) / 1'000'000;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }

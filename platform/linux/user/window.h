@@ -129,6 +129,9 @@ int lvFireDueTimers(HWND window);
 int lvFireAllTimers(HWND window);
 // The earliest deadline of the window's timers, or INT64_MAX.
 std::int64_t lvNextTimerDeadline(HWND window);
+// How long a back end may wait in poll() for that deadline, in whole
+// milliseconds rounded up (-1: no deadline).
+int lvPollTimeoutMs(std::int64_t deadline_ns);
 
 // Timer messages sent in this process so far, and when the first and the
 // last of them were sent (lvMonotonicNanoseconds). Safe in a signal handler.
