@@ -39,9 +39,11 @@ struct LvX11Image {
 };
 
 // Shared-memory images taken in turn: while the server reads one frame the
-// next is written into another, so the completions can wait in the socket
-// and be read a few at a time instead of once a frame.
-inline constexpr int kLvX11ImageRing = 3;
+// next is written into the other, so a completion can wait in the socket
+// and be read every other tick instead of once a frame. Two, not more:
+// each is as large as the changed box, the largest part of the memory at
+// large pictures.
+inline constexpr int kLvX11ImageRing = 2;
 
 // How a visual keeps its pixels. A 24-bit TrueColor visual with red at
 // 0xff0000 takes the picture's bytes as they are, widened to 32 bits (the
