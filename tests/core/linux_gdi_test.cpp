@@ -141,18 +141,20 @@ TEST_F(WindowContext, BitBltConvertsClipsAndPresents)
 // so a conversion that takes rows four pixels at a time shows any slip.
 TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
 {
-    for (int width = 1; width <= 13; ++width) {
+    // Past 2 x 16 + 6 pixels: the widening's turns of sixteen, of four and
+    // its tail each end a row somewhere here.
+    for (int width = 1; width <= 40; ++width) {
         SCOPED_TRACE(width);
         MemoryPicture source(width, 2);
         for (int i = 0; i < 2 * source.stride; ++i) {
             source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
         }
-        FakeFramebuffer target(16, 2, 4, 0);
+        FakeFramebuffer target(48, 2, 4, 0);
         const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
         ASSERT_NE(dc, nullptr);
         EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
         for (int y = 0; y < 2; ++y) {
-            for (int x = 0; x < 16; ++x) {
+            for (int x = 0; x < 48; ++x) {
                 const std::uint8_t* p = target.at(x, y);
                 const bool inside = x >= 1 && x <= width;
                 const std::uint8_t* from = source.bits + y * source.stride + 3 * (x - 1);

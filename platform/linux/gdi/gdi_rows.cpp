@@ -38,16 +38,33 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
 }
 
 #ifdef LV_HAVE_SSSE3_PATH
-// Four pixels per byte shuffle. Each load reads 16 bytes for the 12 it
-// uses, so the loop stops while 6 pixels remain, before the row's end.
-__attribute__((target("ssse3"))) void widenShuffled(std::uint8_t*& to, const std::uint8_t*& from,
-                                                    std::int64_t& pixels)
+// Four pixels per byte shuffle, sixteen a turn. Each load reads 16 bytes for
+// the 12 it uses, so the loops stop while 6 pixels remain, before the row's
+// end. Working on copies keeps the pointers in registers.
+__attribute__((target("ssse3"))) void widenShuffled(std::uint8_t*& to_out, const std::uint8_t*& from_out,
+                                                    std::int64_t& pixels_out)
 {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::uint8_t* to = to_out;
+    const std::uint8_t* from = from_out;
+    std::int64_t pixels = pixels_out;
+    for (; pixels >= 18; pixels -= 16, to += 64, from += 48) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 24));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 36));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(a, spread));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_shuffle_epi8(b, spread));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), _mm_shuffle_epi8(c, spread));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), _mm_shuffle_epi8(d, spread));
+    }
     for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(in, spread));
     }
+    to_out = to;
+    from_out = from;
+    pixels_out = pixels;
 }
 
 bool hasSsse3()
