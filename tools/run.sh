@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds lumivex, and shows it: in a window when a
-# display answers, otherwise as lumivex.gif rendered headless at the repo root.
+# Wayland compositor or an X display answers, otherwise as lumivex.gif
+# rendered headless at the repo root.
 # Extra arguments go to lumivex (for example: bash tools/run.sh --fullscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,16 @@ cmake --preset native >/dev/null
 cmake --build --preset native --target lumivex -j "$(nproc)"
 lumivex=build/native/platform/app/lumivex
 
+wayland_works() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] || return 1
+  case "$WAYLAND_DISPLAY" in
+    /*) [ -S "$WAYLAND_DISPLAY" ] ;;
+    *) [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] ;;
+  esac
+}
+
 display_works() {
+  wayland_works && return 0
   [ -n "${DISPLAY:-}" ] || return 1
   if command -v xdpyinfo >/dev/null 2>&1; then
     xdpyinfo >/dev/null 2>&1
