@@ -32,5 +32,5 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 # CMake 3.25 takes rpm 4.18 for one without weak dependencies and drops
-# CPACK_RPM_PACKAGE_SUGGESTS; these lines go into the spec's preamble.
+# CPACK_RPM_PACKAGE_SUGGESTS; these lines go into the RPM build file's preamble.
 Suggests: xscreensaver")
