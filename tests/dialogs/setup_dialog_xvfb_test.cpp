@@ -2,8 +2,10 @@
 // xdotool as a user would drive it, and what it leaves in CONTROL.INI.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "tests/integration/x_session.h"
 #include "tests/platform/temp_folder.h"
@@ -19,8 +21,14 @@ bool xdotool(const XSession& x, const std::string& arguments) {
 }
 
 // Waits for the window, then gives it the keyboard (there is no window manager).
+// GTK names its window before mapping it, and focusing a window that is not
+// yet viewable is an X error: wait for a visible one, and try again briefly.
 bool focusWindow(const XSession& x, const std::string& title) {
-    return xdotool(x, "search --sync --name '^" + title + "$' windowfocus --sync");
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (xdotool(x, "search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync")) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
 }
 
 class SetupDialogOnX : public ::testing::Test {
