@@ -7,7 +7,13 @@
 
 namespace {
 
+// The page has one thread, and a thread-local there would need WebAssembly's
+// atomics as well.
+#ifdef __EMSCRIPTEN__
+DWORD last_error = 0;
+#else
 thread_local DWORD last_error = 0;
+#endif
 
 }  // namespace
 
