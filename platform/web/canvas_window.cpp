@@ -10,21 +10,40 @@
 #include <limits>
 #include <new>
 
-#include "platform/web/canvas_pixels.h"
+#include "platform/linux/gdi/gdi_rows.h"
+#include "platform/linux/gdi/pixel_format.h"
 
 namespace {
 
-constexpr int kBytesPerPixel = 3;
-
-// The canvas's pixels as ImageData wants them, red, green, blue, alpha, for
-// the whole canvas: one image over this memory serves every present, which
-// converts and puts only the changed rectangle.
-struct CanvasData {
-    std::uint8_t* rgba = nullptr;
-};
+constexpr int kBytesPerPixel = 4;
 
 HWND current_window = nullptr;
 bool loop_running = false;
+
+// The framebuffer holds the canvas's pixels as ImageData wants them, red,
+// green, blue, opaque alpha: drawing into the window converts the picture
+// once, and one image over this memory serves every present.
+const LvPixelFormat& canvasFormat()
+{
+    static const LvPixelFormat format = [] {
+        LvPixelFormat made;
+        lvMakePixelFormat(0x0000FF, 0x00FF00, 0xFF0000, 32, 32, made);
+        return made;
+    }();
+    return format;
+}
+
+// A black framebuffer of width x height, or null when memory is short.
+std::uint8_t* newBlackPixels(int width, int height)
+{
+    auto* pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * height * kBytesPerPixel];
+    if (pixels != nullptr) {
+        for (int row = 0; row < height; ++row) {
+            lvFillBlackRow(pixels + static_cast<std::size_t>(row) * width * kBytesPerPixel, canvasFormat(), width);
+        }
+    }
+    return pixels;
+}
 
 }  // namespace
 
@@ -61,27 +80,16 @@ namespace {
 void present(HWND window, int x, int y, int width, int height)
 {
     const LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
-    auto* data = static_cast<CanvasData*>(lvBackendData(window));
     if (width < 1 || height < 1) {
         return;
     }
-    const std::size_t canvas_stride = static_cast<std::size_t>(framebuffer->width) * 4;
-    for (int row = y; row < y + height; ++row) {
-        lvCanvasPixelsFromBgr(data->rgba + row * canvas_stride + static_cast<std::size_t>(x) * 4,
-                              framebuffer->pixels + static_cast<std::size_t>(row) * framebuffer->stride +
-                                  static_cast<std::size_t>(x) * kBytesPerPixel,
-                              width);
-    }
-    canvasPut(data->rgba, framebuffer->width, framebuffer->height, x, y, width, height);
+    canvasPut(framebuffer->pixels, framebuffer->width, framebuffer->height, x, y, width, height);
 }
 
 void release(HWND window)
 {
-    auto* data = static_cast<CanvasData*>(lvBackendData(window));
     delete[] lvWindowFramebuffer(window)->pixels;
     lvWindowFramebuffer(window)->pixels = nullptr;
-    delete[] data->rgba;
-    delete data;
     if (current_window == window) {
         current_window = nullptr;
     }
@@ -121,14 +129,8 @@ HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode
         std::fprintf(stderr, "lumivex: cannot show a picture of %d x %d pixels\n", width, height);
         return nullptr;
     }
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    auto* framebuffer = new (std::nothrow) std::uint8_t[pixels * kBytesPerPixel]();
-    auto* rgba = new (std::nothrow) std::uint8_t[pixels * 4];
-    auto* data = new (std::nothrow) CanvasData{rgba};
-    if (framebuffer == nullptr || rgba == nullptr || data == nullptr) {
-        delete[] framebuffer;
-        delete[] rgba;
-        delete data;
+    auto* framebuffer = newBlackPixels(width, height);
+    if (framebuffer == nullptr) {
         std::fprintf(stderr, "lumivex: out of memory for a %d x %d picture\n", width, height);
         return nullptr;
     }
@@ -139,14 +141,11 @@ HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode
     setup.height = height;
     setup.mode = mode;
     setup.framebuffer =
-        LvFramebuffer{framebuffer, width, height, width * kBytesPerPixel, kBytesPerPixel};
+        LvFramebuffer{framebuffer, width, height, width * kBytesPerPixel, kBytesPerPixel, 0, 0, &canvasFormat()};
     setup.backend = &canvas_backend;
-    setup.backend_data = data;
     HWND window = lvCreateWindow(setup);
     if (window == nullptr) {
         delete[] framebuffer;
-        delete[] rgba;
-        delete data;
     }
     return window;
 }
@@ -158,21 +157,15 @@ bool lvCanvasResize(HWND window, int width, int height)
         width > std::numeric_limits<int>::max() / 4 / height) {
         return false;
     }
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    auto* black = new (std::nothrow) std::uint8_t[pixels * kBytesPerPixel]();
-    auto* rgba = new (std::nothrow) std::uint8_t[pixels * 4];
-    if (black == nullptr || rgba == nullptr) {
-        delete[] black;
-        delete[] rgba;
+    auto* black = newBlackPixels(width, height);
+    if (black == nullptr) {
         std::fprintf(stderr, "lumivex: out of memory for a %d x %d picture\n", width, height);
         return false;
     }
-    auto* data = static_cast<CanvasData*>(lvBackendData(window));
-    delete[] data->rgba;
-    data->rgba = rgba;
     delete[] framebuffer->pixels;
     // Updated in place: the window's device context keeps this structure.
-    *framebuffer = LvFramebuffer{black, width, height, width * kBytesPerPixel, kBytesPerPixel};
+    *framebuffer =
+        LvFramebuffer{black, width, height, width * kBytesPerPixel, kBytesPerPixel, 0, 0, &canvasFormat()};
     canvasResize(width, height);
     lvSetWindowSize(window, width, height);
     return true;

@@ -257,6 +257,7 @@ const FormatCase kFormats[] = {
     {"32-bit opaque black", 0xFF0000, 0x00FF00, 0x0000FF, 32, 32, 0, 0, 0, 0xFF000000},
     {"32-bit colour", 0xFF0000, 0x00FF00, 0x0000FF, 32, 32, 0x12, 0x34, 0x56, 0xFF563412},
     {"24-bit blue first", 0x0000FF, 0x00FF00, 0xFF0000, 24, 32, 0x12, 0x34, 0x56, 0x00123456},
+    {"canvas, red first, opaque", 0x0000FF, 0x00FF00, 0xFF0000, 32, 32, 0x12, 0x34, 0x56, 0xFF123456},
 };
 
 TEST(PixelFormat, MakesEachDisplaysPixel)
@@ -295,29 +296,30 @@ TEST(PixelFormat, RefusesLayoutsItCannotHold)
     }
 }
 
-// Blits convert every pixel of every row length, fill black with the
-// format's black, and leave the rest and the row padding alone.
+// Blits convert every pixel of every row length (whole-byte layouts take
+// four pixels a shuffle, the rest one by one), fill black with the format's
+// black, and leave the rest and the row padding alone.
 TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
 {
-    for (const FormatCase& c : {kFormats[0], kFormats[4], kFormats[7]}) {
+    for (const FormatCase& c : {kFormats[0], kFormats[4], kFormats[7], kFormats[9], kFormats[10]}) {
         SCOPED_TRACE(c.name);
         LvPixelFormat format;
         ASSERT_TRUE(lvMakePixelFormat(c.red_mask, c.green_mask, c.blue_mask, c.depth,
                                       c.bits_per_pixel, format));
         const int bytes = format.bytes_per_pixel;
-        for (int width = 1; width <= 6; ++width) {
+        for (int width : {1, 2, 3, 5, 6, 7, 9, 10, 21}) {
             MemoryPicture source(width, 2);
             for (int i = 0; i < 2 * source.stride; ++i) {
                 source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
             }
-            FakeFramebuffer target(8, 3, bytes, 2);
+            FakeFramebuffer target(23, 3, bytes, 2);
             target.framebuffer.format = &format;
             const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
             ASSERT_NE(dc, nullptr);
             EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
             EXPECT_TRUE(PatBlt(dc, 0, 2, 3, 1, BLACKNESS));
             for (int y = 0; y < 3; ++y) {
-                for (int x = 0; x < 8; ++x) {
+                for (int x = 0; x < 23; ++x) {
                     const std::uint8_t* p = target.at(x, y);
                     std::uint32_t pixel = 0;
                     for (int i = bytes - 1; i >= 0; --i) {
@@ -333,7 +335,7 @@ TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
                     EXPECT_EQ(pixel, expected) << "width " << width << " at " << x << ", " << y;
                 }
                 for (int pad = 0; pad < 2; ++pad) {
-                    EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 8 * bytes + pad)],
+                    EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 23 * bytes + pad)],
                               0x55);
                 }
             }

@@ -7,6 +7,9 @@
 #include <immintrin.h>
 #define LV_HAVE_SSSE3_PATH 1
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace {
 
@@ -37,6 +40,35 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
     }
 }
 
+// The byte shuffle that makes four pixels of format from twelve bytes of
+// blue, green, red; an index with its top bit set gives 0.
+void wholeByteSpread(const LvPixelFormat& format, std::uint8_t spread[16])
+{
+    for (int pixel = 0; pixel < 4; ++pixel) {
+        for (int byte = 0; byte < 4; ++byte) {
+            const int source = format.source_byte[byte];
+            spread[4 * pixel + byte] = source < 0 ? 0x80 : static_cast<std::uint8_t>(3 * pixel + source);
+        }
+    }
+}
+
+#ifdef __wasm_simd128__
+// The page's canvas pixels: four per shuffle. Each load reads 16 bytes for
+// the 12 it uses, so the loop stops while 6 pixels remain.
+void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::uint8_t*& from,
+                     std::int64_t& pixels)
+{
+    std::uint8_t bytes[16];
+    wholeByteSpread(format, bytes);
+    const v128_t spread = wasm_v128_load(bytes);
+    const v128_t black = wasm_i32x4_splat(static_cast<std::int32_t>(format.black));
+    for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
+        const v128_t in = wasm_v128_load(from);
+        wasm_v128_store(to, wasm_v128_or(wasm_i8x16_swizzle(in, spread), black));
+    }
+}
+#endif
+
 #ifdef LV_HAVE_SSSE3_PATH
 // Four pixels per byte shuffle, sixteen a turn. Each load reads 16 bytes for
 // the 12 it uses, so the loops stop while 6 pixels remain, before the row's
@@ -61,6 +93,26 @@ __attribute__((target("ssse3"))) void widenShuffled(std::uint8_t*& to_out, const
     for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(in, spread));
+    }
+    to_out = to;
+    from_out = from;
+    pixels_out = pixels;
+}
+
+// A display's 32-bit layout with whole-byte channels, four pixels a shuffle.
+__attribute__((target("ssse3"))) void convertShuffled(std::uint8_t*& to_out, const LvPixelFormat& format,
+                                                      const std::uint8_t*& from_out, std::int64_t& pixels_out)
+{
+    std::uint8_t bytes[16];
+    wholeByteSpread(format, bytes);
+    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i black = _mm_set1_epi32(static_cast<int>(format.black));
+    std::uint8_t* to = to_out;
+    const std::uint8_t* from = from_out;
+    std::int64_t pixels = pixels_out;
+    for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_shuffle_epi8(in, spread), black));
     }
     to_out = to;
     from_out = from;
@@ -115,6 +167,16 @@ void lvConvertPixelRow(std::uint8_t* to, const LvPixelFormat& format, const std:
             to[1] = static_cast<std::uint8_t>(pixel >> 8);
         }
         return;
+    }
+    if (format.whole_bytes && from_bytes == 3) {
+#ifdef __wasm_simd128__
+        convertShuffled(to, format, from, pixels);
+#endif
+#ifdef LV_HAVE_SSSE3_PATH
+        if (hasSsse3()) {
+            convertShuffled(to, format, from, pixels);
+        }
+#endif
     }
     for (std::int64_t i = 0; i < pixels; ++i, to += 4, from += from_bytes) {
         const std::uint32_t pixel = lvPixelOf(format, from[0], from[1], from[2]);

@@ -49,5 +49,18 @@ bool lvMakePixelFormat(std::uint32_t red_mask, std::uint32_t green_mask, std::ui
     }
     format.bytes_per_pixel = bits_per_pixel / 8;
     format.black = depth_bits & ~colour;
+    const std::uint32_t masks[3] = {blue_mask, green_mask, red_mask};
+    format.whole_bytes = bits_per_pixel == 32;
+    for (std::int8_t& byte : format.source_byte) {
+        byte = -1;
+    }
+    for (std::int8_t channel = 0; channel < 3; ++channel) {
+        const int shift = std::countr_zero(masks[channel]);
+        if (masks[channel] >> shift != 0xFF || shift % 8 != 0) {
+            format.whole_bytes = false;
+        } else {
+            format.source_byte[shift / 8] = channel;
+        }
+    }
     return true;
 }
