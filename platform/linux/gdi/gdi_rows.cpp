@@ -193,6 +193,13 @@ void lvFillBlackRow(std::uint8_t* to, const LvPixelFormat& format, std::int64_t 
         std::memset(to, 0, static_cast<std::size_t>(pixels * format.bytes_per_pixel));
         return;
     }
+    if (format.bytes_per_pixel == 4 && std::endian::native == std::endian::little) {
+        // Opaque black, a word a pixel: the page's canvas and 32-bit visuals.
+        for (std::int64_t i = 0; i < pixels; ++i, to += 4) {
+            std::memcpy(to, &format.black, 4);
+        }
+        return;
+    }
     for (std::int64_t i = 0; i < pixels; ++i, to += format.bytes_per_pixel) {
         for (int b = 0; b < format.bytes_per_pixel; ++b) {
             to[b] = static_cast<std::uint8_t>(format.black >> (8 * b));
