@@ -4,7 +4,7 @@
 # the instruction profile of one paint, the whole-run comparison with
 # XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, the
 # saver's cost as a ratio of the floor at 1920x1080, 3840x2160 and 7680x4320,
-# and, where the web preset is built, the page's tick against the native one.
+# what the X server costs there for puts alone, and, where the web preset is built, the page's tick against the native one.
 # Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
 # Environment: BUILD_DIR (default build/bench).
 set -euo pipefail
@@ -31,6 +31,9 @@ ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/pla
 echo
 echo "== Ratios: the saver beside the floor, small and large pictures"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/platform/app/lumivex" "$seconds"
+echo
+echo "== What the X server alone costs at large pictures: one pixel, the box, the box under tiles"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/put_floors.sh "$build/platform/app/lumivex" 10
 echo
 echo "== The page beside the native program"
 if [ -f build/web/platform/web/lumivex.html ] && command -v chromium >/dev/null; then
