@@ -7,6 +7,7 @@
 #include "platform/app/tick_report.h"
 #include "platform/screensaver.h"
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_end_signals.h"
 #ifdef LUMIVEX_WAYLAND
 #include "platform/wayland/wayland_backend.h"
 #endif
@@ -134,5 +135,6 @@ int runOnDisplay(const Options& options) {
     printTickReportIfWanted();
     int end = lvX11EndStatus(window);
     lvReleaseWindow(window);
+    lvX11EndAsSignalled();
     return end != 0 ? end : code;
 }

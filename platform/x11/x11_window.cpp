@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_end_signals.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/x11_image.h"
@@ -302,6 +303,7 @@ bool handleQueued(HWND window, X11Window& state, bool& handled) {
 bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
     Display* display = state.display;
     for (;;) {
+        if (lvX11CaughtEndSignal() != 0) return false;
         bool handled = false;
         if (!handleQueued(window, state, handled)) return false;
         if (!checkErrors(state)) return false;
@@ -348,6 +350,10 @@ void releaseState(X11Window* state) {
             for (LvX11Image& image : state->images) lvX11DestroyImage(display, image);
             if (state->gc) XFreeGC(display, state->gc);
             if (state->owns_window && state->window && !state->window_gone) XDestroyWindow(display, state->window);
+            // Handed back as its owner painted it: the server clears it to
+            // the owner's background and tells the owner to draw again.
+            if (!state->owns_window && state->window && !state->window_gone)
+                XClearArea(display, state->window, 0, 0, 0, 0, True);
             if (state->blank_cursor) XFreeCursor(display, state->blank_cursor);
         }
         XCloseDisplay(display);
@@ -509,6 +515,7 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
             releaseState(state);
             return nullptr;
         }
+        lvX11CatchEndSignals();
     } else if (!createOwnWindow(*state, target, width, height)) {
         releaseState(state);
         return nullptr;

@@ -1,7 +1,8 @@
 // A window lumivex draws into but does not own (the desktop's root window
 // with a colour set as xsetroot sets it, another program's window) is
 // black while lumivex runs, exposures included, and shows its owner's
-// background again on the next exposure after lumivex ends, however it ends.
+// background again once lumivex ends on a signal; where a handler of its
+// own ends the process first, on the next exposure.
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct EndCase {
     bool root;  // else a window of the test's own, by --window-id
     int signal_number;
     std::vector<std::string> env;
+    bool repainted_at_end = true;  // else only on the next exposure
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
@@ -73,8 +75,11 @@ TEST_P(AdoptedBackground, IsBlackWhileItRunsAndTheOwnersAgainAfterwards) {
     ASSERT_EQ(kill(program.pid, c.signal_number), 0);
     Finished end = x.wait(program, 5);
     ASSERT_TRUE(end.exited) << "still running after the signal";
+    EXPECT_EQ(end.status, 128 + c.signal_number) << "it dies of the signal, as it would at once";
 
-    XClearArea(display, target, 0, 0, 0, 0, False);
+    if (!c.repainted_at_end) {
+        XClearArea(display, target, 0, 0, 0, 0, False);
+    }
     XSync(display, False);
     Screenshot after = x.shot();
     EXPECT_EQ(countOf(after, background, left, top, width, height), width * height)
@@ -86,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"RootEndedBySigterm", true, SIGTERM, {}},
                       EndCase{"RootEndedBySigint", true, SIGINT, {}},
                       // A handler of lumivex's own runs before the end.
-                      EndCase{"RootEndedBySigtermThroughAHandler", true, SIGTERM, {"LUMIVEX_TICK_REPORT=1"}},
+                      EndCase{"RootEndedBySigtermThroughAHandler", true, SIGTERM, {"LUMIVEX_TICK_REPORT=1"}, false},
                       EndCase{"OtherProgramsWindowEndedBySighup", false, SIGHUP, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

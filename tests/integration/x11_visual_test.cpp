@@ -123,6 +123,10 @@ TEST_P(TrueColorVisual, WindowShowsThePictureInTheVisualsMasks) {
                                   CWColormap | CWBackPixel | CWBorderPixel, &attributes);
     XMapWindow(display, target);
     XSync(display, False);
+    // Ending, the back end clears an adopted window to its owner's
+    // background; with none, what it drew stays to be read.
+    XSetWindowBackgroundPixmap(display, target, None);
+    XSync(display, False);
 
     setenv("DISPLAY", x.name().c_str(), 1);
     if (c.shared_memory)
