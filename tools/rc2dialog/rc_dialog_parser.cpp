@@ -256,6 +256,11 @@ private:
         if (!isPunct(",")) return true;
         ++pos_;
         if (!style(control.style, "the style of " + what)) return false;
+        return optionalExtendedStyle(extended, what);
+    }
+
+    // ", extended style" and, in a DIALOGEX, ", help id": read and left unused.
+    bool optionalExtendedStyle(bool extended, const std::string& what) {
         if (!isPunct(",")) return true;
         ++pos_;
         std::uint32_t exStyle = 0;
@@ -284,16 +289,7 @@ private:
                      "the position and size of " + what)) {
             return false;
         }
-        if (isPunct(",")) {
-            ++pos_;
-            std::uint32_t exStyle = 0;
-            if (!style(exStyle, "the extended style of " + what)) return false;
-            if (extended && isPunct(",")) {
-                ++pos_;
-                int helpId = 0;
-                if (!number(helpId, "the help id of " + what)) return false;
-            }
-        }
+        if (!optionalExtendedStyle(extended, what)) return false;
         return classifyGeneric(control, className, what);
     }
 
