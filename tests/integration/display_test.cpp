@@ -25,22 +25,6 @@ constexpr std::uint32_t kGrey = 0x404040;
         if (!(session).ok()) GTEST_SKIP() << (session).why(); \
     } while (false)
 
-Window findWindowNamed(Display* display, const char* wanted) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == wanted) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 void sendCloseBox(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

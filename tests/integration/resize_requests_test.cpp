@@ -43,22 +43,6 @@ int majorOpcode(Display* display, const char* extension) {
     return XQueryExtension(display, extension, &major, &event, &error) ? major : -1;
 }
 
-Window findLumivexWindow(Display* display) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == "Lumivex") found = children[i];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 TEST(DraggedWindow, ABurstOfResizesCostsFewRoundTripsAndNoMonitorQuery) {
     XSession x;
     if (!x.ok()) GTEST_SKIP() << x.why();
@@ -67,7 +51,7 @@ TEST(DraggedWindow, ABurstOfResizesCostsFewRoundTripsAndNoMonitorQuery) {
     if (!XRecordQueryVersion(control, &major, &minor)) GTEST_SKIP() << "the X server has no RECORD extension";
     RunningProgram program = x.start({"--window", "400x300", "--clock", "7"});
     ASSERT_TRUE(x.waitForColour(10)) << "no dots appeared";
-    Window window = findLumivexWindow(control);
+    Window window = findWindowNamed(control, "Lumivex");
     ASSERT_NE(window, 0u);
 
     Counts counts;

@@ -41,6 +41,9 @@ struct Finished {
     std::string errors;   // what it wrote on standard error
 };
 
+// The root window's child titled name, or 0 (lumivex's own window is "Lumivex").
+Window findWindowNamed(Display* display, const char* name);
+
 class XSession {
 public:
     // Starts Xvfb with a screen of that depth (8 gives PseudoColor, 16, 24
