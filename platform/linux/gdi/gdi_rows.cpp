@@ -40,27 +40,13 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
     }
 }
 
-// The byte shuffle that makes four pixels of format from twelve bytes of
-// blue, green, red; an index with its top bit set gives 0.
-void wholeByteSpread(const LvPixelFormat& format, std::uint8_t spread[16])
-{
-    for (int pixel = 0; pixel < 4; ++pixel) {
-        for (int byte = 0; byte < 4; ++byte) {
-            const int source = format.source_byte[byte];
-            spread[4 * pixel + byte] = source < 0 ? 0x80 : static_cast<std::uint8_t>(3 * pixel + source);
-        }
-    }
-}
-
 #ifdef __wasm_simd128__
 // The page's canvas pixels: four per shuffle. Each load reads 16 bytes for
 // the 12 it uses, so the loop stops while 6 pixels remain.
 void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::uint8_t*& from,
                      std::int64_t& pixels)
 {
-    std::uint8_t bytes[16];
-    wholeByteSpread(format, bytes);
-    const v128_t spread = wasm_v128_load(bytes);
+    const v128_t spread = wasm_v128_load(format.spread);
     const v128_t black = wasm_i32x4_splat(static_cast<std::int32_t>(format.black));
     for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
         const v128_t in = wasm_v128_load(from);
@@ -103,9 +89,7 @@ __attribute__((target("ssse3"))) void widenShuffled(std::uint8_t*& to_out, const
 __attribute__((target("ssse3"))) void convertShuffled(std::uint8_t*& to_out, const LvPixelFormat& format,
                                                       const std::uint8_t*& from_out, std::int64_t& pixels_out)
 {
-    std::uint8_t bytes[16];
-    wholeByteSpread(format, bytes);
-    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.spread));
     const __m128i black = _mm_set1_epi32(static_cast<int>(format.black));
     std::uint8_t* to = to_out;
     const std::uint8_t* from = from_out;

@@ -49,17 +49,22 @@ bool lvMakePixelFormat(std::uint32_t red_mask, std::uint32_t green_mask, std::ui
     }
     format.bytes_per_pixel = bits_per_pixel / 8;
     format.black = depth_bits & ~colour;
+    // Which byte of blue, green, red (0, 1, 2) each pixel byte takes.
     const std::uint32_t masks[3] = {blue_mask, green_mask, red_mask};
+    int source_byte[4] = {-1, -1, -1, -1};
     format.whole_bytes = bits_per_pixel == 32;
-    for (std::int8_t& byte : format.source_byte) {
-        byte = -1;
-    }
-    for (std::int8_t channel = 0; channel < 3; ++channel) {
+    for (int channel = 0; channel < 3; ++channel) {
         const int shift = std::countr_zero(masks[channel]);
         if (masks[channel] >> shift != 0xFF || shift % 8 != 0) {
             format.whole_bytes = false;
         } else {
-            format.source_byte[shift / 8] = channel;
+            source_byte[shift / 8] = channel;
+        }
+    }
+    for (int pixel = 0; pixel < 4; ++pixel) {
+        for (int byte = 0; byte < 4; ++byte) {
+            const int source = source_byte[byte];
+            format.spread[4 * pixel + byte] = source < 0 ? 0x80 : static_cast<std::uint8_t>(3 * pixel + source);
         }
     }
     return true;

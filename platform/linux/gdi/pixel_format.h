@@ -14,11 +14,12 @@ struct LvPixelFormat {
     std::uint32_t red[256] = {};
     std::uint32_t green[256] = {};
     std::uint32_t blue[256] = {};
-    // 32-bit pixels whose three channels are whole bytes convert by byte
-    // shuffles: the byte of blue, green, red (0, 1, 2) each pixel byte takes,
-    // -1 where it takes none and holds black's byte.
+    // 32-bit pixels whose three channels are whole bytes convert four at a
+    // time by one byte shuffle: spread takes twelve bytes of blue, green,
+    // red to four pixels (an index with its top bit set gives 0, where
+    // black's bytes go).
     bool whole_bytes = false;
-    std::int8_t source_byte[4] = {-1, -1, -1, -1};
+    std::uint8_t spread[16] = {};
 };
 
 // Fills format for pixels of bits_per_pixel bits (16 or 32) whose colour is
