@@ -9,6 +9,7 @@
 #include "platform/linux/profile/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
+#include "tests/app/one_run_settings_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 namespace {
@@ -27,20 +28,7 @@ void PrintTo(const OverCase& case_, std::ostream* out)
     *out << case_.name;
 }
 
-class SettingOptionsOverFile : public ::testing::TestWithParam<OverCase> {
-protected:
-    void SetUp() override
-    {
-        resetSaverState();
-        lvClearProfileOverrides();
-    }
-    void TearDown() override
-    {
-        lvClearProfileOverrides();
-        resetSaverState();
-    }
-    ConfigFolder config;
-};
+class SettingOptionsOverFile : public OneRunSettingsTest<OverCase> {};
 
 TEST_P(SettingOptionsOverFile, FollowTheDialogsRulesAndNeverWriteTheFile)
 {

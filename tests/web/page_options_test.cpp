@@ -9,6 +9,7 @@
 #include "platform/linux/profile/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
+#include "tests/app/one_run_settings_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 namespace {
@@ -71,20 +72,7 @@ void PrintTo(const VisitCase& case_, std::ostream* out)
     *out << case_.name;
 }
 
-class PageSettings : public ::testing::TestWithParam<VisitCase> {
-protected:
-    void SetUp() override
-    {
-        resetSaverState();
-        lvClearProfileOverrides();
-    }
-    void TearDown() override
-    {
-        lvClearProfileOverrides();
-        resetSaverState();
-    }
-    ConfigFolder config;
-};
+class PageSettings : public OneRunSettingsTest<VisitCase> {};
 
 TEST_P(PageSettings, AreCheckedAndHeldForTheVisitOnly)
 {
