@@ -30,8 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
-peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+. "$(dirname "$0")/process_time.sh"
 
 # Starts the server; sets server_pid and the environment the saver needs.
 start_sway() {

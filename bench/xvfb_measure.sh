@@ -13,10 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Time a process has run on a CPU, in nanoseconds (user and kernel alike;
-# utime and stime in /proc/PID/stat only count whole clock ticks).
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
-peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+. "$(dirname "${BASH_SOURCE[0]}")/process_time.sh"
 
 start_xvfb() {
   local display
