@@ -4,32 +4,32 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
 namespace {
 
-void released(void* data, wl_buffer*) { static_cast<LvWlBuffer*>(data)->busy = false; }
+// The compositor is done with the buffer: the slot may be written again.
+void released(void* data, wl_buffer* buffer) {
+    auto* slot = static_cast<LvWlSlot*>(data);
+    wl_buffer_destroy(buffer);
+    if (slot) slot->buffer = nullptr;
+}
 
 const wl_buffer_listener kBufferListener{released};
 
-}  // namespace
+bool sizeFits(int width, int height) { return width >= 1 && height >= 1 && width <= INT_MAX / 4 / height; }
 
-bool lvWlCreateBuffer(wl_shm* shm, int width, int height, LvWlBuffer& buffer, std::string& error) {
-    buffer = LvWlBuffer{};
-    if (width < 1 || height < 1 || width > INT_MAX / 4 / height) {
-        error = "cannot make a buffer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-        return false;
-    }
-    const int stride = width * 4;
-    const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-    // Close-on-exec, so that nothing the saver starts inherits it.
-    int fd = memfd_create("lumivex-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// A memfd of the size, close-on-exec so that nothing the saver starts
+// inherits it; -1 with the reason in error.
+int sharedMemory(const char* name, std::size_t size, std::string& error) {
+    int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         error = std::string("cannot make shared memory: ") + std::strerror(errno);
-        return false;
+        return -1;
     }
     int result;
     do result = ftruncate(fd, static_cast<off_t>(size));
@@ -37,51 +37,70 @@ bool lvWlCreateBuffer(wl_shm* shm, int width, int height, LvWlBuffer& buffer, st
     if (result < 0) {
         error = std::string("cannot size shared memory: ") + std::strerror(errno);
         close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool growSlot(wl_shm* shm, LvWlSlot& slot, std::size_t size, std::string& error) {
+    lvWlFreeSlot(slot);
+    int fd = sharedMemory("lumivex-buffer", size, error);
+    if (fd < 0) return false;
     void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (pixels == MAP_FAILED) {
         error = std::string("cannot map shared memory: ") + std::strerror(errno);
         close(fd);
         return false;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(size));
-    buffer.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-    // The buffer keeps the pool's memory; neither the pool nor the
-    // descriptor is needed any more.
-    wl_shm_pool_destroy(pool);
+    slot.pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(size));
+    // The pool keeps the memory; the descriptor is not needed any more.
     close(fd);
-    buffer.pixels = static_cast<std::uint8_t*>(pixels);
-    buffer.size = size;
-    buffer.width = width;
-    buffer.height = height;
-    buffer.stride = stride;
-    wl_buffer_add_listener(buffer.buffer, &kBufferListener, &buffer);
-    lvWlAddStale(buffer, 0, 0, width, height);
+    slot.pixels = static_cast<std::uint8_t*>(pixels);
+    slot.size = size;
     return true;
 }
 
-void lvWlDestroyBuffer(LvWlBuffer& buffer) {
-    if (buffer.buffer) wl_buffer_destroy(buffer.buffer);
-    if (buffer.pixels) munmap(buffer.pixels, buffer.size);
-    buffer = LvWlBuffer{};
+}  // namespace
+
+wl_buffer* lvWlSlotBuffer(wl_shm* shm, LvWlSlot& slot, int width, int height, std::string& error) {
+    if (!sizeFits(width, height)) {
+        error = "cannot make a buffer of " + sizeText(width, height) + " pixels";
+        return nullptr;
+    }
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (size > slot.size) {
+        // Grown with room to spare: the picture's box varies by a few
+        // pixels a frame.
+        std::size_t wanted = size + size / 4;
+        if (wanted > static_cast<std::size_t>(INT32_MAX)) wanted = size;
+        if (!growSlot(shm, slot, wanted, error)) return nullptr;
+    }
+    slot.buffer = wl_shm_pool_create_buffer(slot.pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer_add_listener(slot.buffer, &kBufferListener, &slot);
+    slot.width = width;
+    slot.height = height;
+    slot.stride = width * 4;
+    return slot.buffer;
 }
 
-void lvWlAddStale(LvWlBuffer& buffer, int left, int top, int right, int bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, buffer.width);
-    bottom = std::min(bottom, buffer.height);
-    if (right <= left || bottom <= top) return;
-    if (buffer.stale_right <= buffer.stale_left || buffer.stale_bottom <= buffer.stale_top) {
-        buffer.stale_left = left;
-        buffer.stale_top = top;
-        buffer.stale_right = right;
-        buffer.stale_bottom = bottom;
-        return;
+void lvWlFreeSlot(LvWlSlot& slot) {
+    if (slot.buffer) wl_buffer_destroy(slot.buffer);
+    if (slot.pool) wl_shm_pool_destroy(slot.pool);
+    if (slot.pixels) munmap(slot.pixels, slot.size);
+    slot = LvWlSlot{};
+}
+
+wl_buffer* lvWlBlackBuffer(wl_shm* shm, int width, int height, std::string& error) {
+    if (!sizeFits(width, height)) {
+        error = "cannot make a black buffer of " + sizeText(width, height) + " pixels";
+        return nullptr;
     }
-    buffer.stale_left = std::min(buffer.stale_left, left);
-    buffer.stale_top = std::min(buffer.stale_top, top);
-    buffer.stale_right = std::max(buffer.stale_right, right);
-    buffer.stale_bottom = std::max(buffer.stale_bottom, bottom);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    int fd = sharedMemory("lumivex-black", size, error);
+    if (fd < 0) return nullptr;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(size));
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    return buffer;
 }

@@ -1,5 +1,7 @@
-// wl_shm buffers: memory shared with the compositor through a memfd,
-// 4 bytes a pixel (XRGB8888, blue first in memory).
+// wl_shm memory shared with the compositor through a memfd, 4 bytes a
+// pixel (XRGB8888, blue first in memory): a slot holds one buffer at a
+// time, of any size up to what its memory holds, and black buffers that
+// nothing ever writes.
 #pragma once
 
 #include <cstddef>
@@ -8,25 +10,26 @@
 
 struct wl_buffer;
 struct wl_shm;
+struct wl_shm_pool;
 
-struct LvWlBuffer {
-    wl_buffer* buffer = nullptr;
+struct LvWlSlot {
+    wl_shm_pool* pool = nullptr;
     std::uint8_t* pixels = nullptr;
     std::size_t size = 0;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    // Held by the compositor from attach until it releases it: not to be
-    // written then.
-    bool busy = false;
-    // The part that differs from what the window's picture holds.
-    int stale_left = 0, stale_top = 0, stale_right = 0, stale_bottom = 0;
+    // The buffer made from the memory, until the compositor releases it:
+    // the memory is not to be written then.
+    wl_buffer* buffer = nullptr;
+    int width = 0, height = 0, stride = 0;
 };
 
-// A black buffer, all of it stale. False with the reason in error; the
-// buffer is then empty and nothing is left open.
-bool lvWlCreateBuffer(wl_shm* shm, int width, int height, LvWlBuffer& buffer, std::string& error);
-// Frees the buffer and its memory; an empty one is ignored.
-void lvWlDestroyBuffer(LvWlBuffer& buffer);
-// Adds a rectangle to what the buffer lacks.
-void lvWlAddStale(LvWlBuffer& buffer, int left, int top, int right, int bottom);
+inline bool lvWlSlotBusy(const LvWlSlot& slot) { return slot.buffer != nullptr; }
+// A buffer of the size in the slot's memory, the memory grown first when
+// it is too small; null with the reason in error. The slot must not be busy.
+wl_buffer* lvWlSlotBuffer(wl_shm* shm, LvWlSlot& slot, int width, int height, std::string& error);
+// Frees the slot's buffer and memory; an empty slot is ignored.
+void lvWlFreeSlot(LvWlSlot& slot);
+
+// A black buffer of the size that this process never maps (its pages stay
+// the kernel's zero pages until the compositor reads them); null with the
+// reason in error. The caller destroys it.
+wl_buffer* lvWlBlackBuffer(wl_shm* shm, int width, int height, std::string& error);

@@ -8,55 +8,72 @@
 
 #include <algorithm>
 
-#include "platform/wayland/wl_keys.h"
-#include "platform/wayland/wl_surfaces.h"
+#include "platform/linux/user/input_codes.h"
+#include "platform/wayland/wl_window.h"
 
 namespace {
 
-LvWlState& stateOf(void* data) { return *static_cast<LvWlState*>(data); }
+LvWlInput& inputOf(void* data) { return *static_cast<LvWlInput*>(data); }
 
-LPARAM pointAt(LvWlState& state, wl_fixed_t x, wl_fixed_t y) {
-    int px = 0, py = 0;
-    if (state.pointer_surface)
-        lvWlToPicture(state, *state.pointer_surface, wl_fixed_to_double(x), wl_fixed_to_double(y), &px, &py);
-    return lvPointParam(px, py);
+LPARAM pointerPlace(const LvWlInput& input) {
+    int x = 0, y = 0;
+    if (input.pointer_view >= 0) lvWlViewPoint(*input.window, input.pointer_view, input.pointer_x, input.pointer_y, &x, &y);
+    return lvPointParam(x, y);
+}
+
+void setOrigin(LvWlInput& input) {
+    LvWlWindow& window = *input.window;
+    if (!window.window || !input.origin_known) return;
+    int x = 0, y = 0;
+    lvWlViewPoint(window, input.origin_view, input.origin_x, input.origin_y, &x, &y);
+    lvSetPointerOrigin(window.window, x, y);
 }
 
 void pointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    LvWlState& state = stateOf(data);
-    state.pointer_surface = lvWlFindSurface(state, surface);
-    if (!state.pointer_surface) return;
-    if (state.mode != LvWindowMode::FullScreen) return;
+    LvWlInput& input = inputOf(data);
+    input.pointer_view = lvWlViewOf(*input.window, surface);
+    if (input.pointer_view < 0) return;
+    input.pointer_x = wl_fixed_to_double(x);
+    input.pointer_y = wl_fixed_to_double(y);
+    if (input.window->mode != LvWindowMode::FullScreen) return;
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     // Entering is no motion: the first place is where motion is measured
     // from; entering another output later is motion across.
-    LPARAM point = pointAt(state, x, y);
-    if (!state.pointer_origin_known && state.window) {
-        state.pointer_origin_known = true;
-        lvSetPointerOrigin(state.window, lvPointX(point), lvPointY(point));
+    if (!input.origin_known) {
+        input.origin_known = true;
+        input.origin_view = input.pointer_view;
+        input.origin_x = input.pointer_x;
+        input.origin_y = input.pointer_y;
+        setOrigin(input);
     } else {
-        lvWlSend(state, WM_MOUSEMOVE, 0, point);
+        lvWlSend(*input.window, WM_MOUSEMOVE, 0, pointerPlace(input));
     }
 }
 
-void pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) { stateOf(data).pointer_surface = nullptr; }
+void pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) { inputOf(data).pointer_view = -1; }
 
 void pointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    LvWlState& state = stateOf(data);
-    if (state.pointer_surface) lvWlSend(state, WM_MOUSEMOVE, 0, pointAt(state, x, y));
+    LvWlInput& input = inputOf(data);
+    if (input.pointer_view < 0) return;
+    input.pointer_x = wl_fixed_to_double(x);
+    input.pointer_y = wl_fixed_to_double(y);
+    lvWlSend(*input.window, WM_MOUSEMOVE, 0, pointerPlace(input));
 }
 
 void pointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t pressed) {
-    LvWlState& state = stateOf(data);
-    if (pressed != WL_POINTER_BUTTON_STATE_PRESSED || !state.pointer_surface) return;
-    UINT message = button == BTN_LEFT ? WM_LBUTTONDOWN : button == BTN_RIGHT ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
-    lvWlSend(state, message, 0, 0);
+    LvWlInput& input = inputOf(data);
+    if (pressed != WL_POINTER_BUTTON_STATE_PRESSED || input.pointer_view < 0) return;
+    const LvPointerButton which = button == BTN_LEFT     ? LvPointerButton::Left
+                                  : button == BTN_RIGHT  ? LvPointerButton::Right
+                                  : button == BTN_MIDDLE ? LvPointerButton::Middle
+                                                         : LvPointerButton::Other;
+    lvWlSend(*input.window, lvButtonMessage(which), 0, pointerPlace(input));
 }
 
 // The wheel is a button, as on X11.
 void pointerAxis(void* data, wl_pointer*, uint32_t, uint32_t, wl_fixed_t value) {
-    LvWlState& state = stateOf(data);
-    if (value != 0 && state.pointer_surface) lvWlSend(state, WM_MBUTTONDOWN, 0, 0);
+    LvWlInput& input = inputOf(data);
+    if (value != 0 && input.pointer_view >= 0) lvWlSend(*input.window, lvButtonMessage(LvPointerButton::Other), 0, pointerPlace(input));
 }
 
 void pointerFrame(void*, wl_pointer*) {}
@@ -69,23 +86,23 @@ const wl_pointer_listener kPointerListener{pointerEnter,  pointerLeave,      poi
                                            pointerAxis,   pointerFrame,      pointerAxisSource, pointerAxisStop,
                                            pointerAxisDiscrete, pointerAxisValue120};
 
-void dropKeymap(LvWlState& state) {
-    if (state.keys) xkb_state_unref(state.keys);
-    if (state.keymap) xkb_keymap_unref(state.keymap);
-    state.keys = nullptr;
-    state.keymap = nullptr;
+void dropKeymap(LvWlInput& input) {
+    if (input.keys) xkb_state_unref(input.keys);
+    if (input.keymap) xkb_keymap_unref(input.keymap);
+    input.keys = nullptr;
+    input.keymap = nullptr;
 }
 
 void keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
-    LvWlState& state = stateOf(data);
-    dropKeymap(state);
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && state.xkb) {
+    LvWlInput& input = inputOf(data);
+    dropKeymap(input);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && input.xkb) {
         void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (text != MAP_FAILED) {
-            state.keymap = xkb_keymap_new_from_buffer(state.xkb, static_cast<const char*>(text), size - 1,
+            input.keymap = xkb_keymap_new_from_buffer(input.xkb, static_cast<const char*>(text), size - 1,
                                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
             munmap(text, size);
-            if (state.keymap) state.keys = xkb_state_new(state.keymap);
+            if (input.keymap) input.keys = xkb_state_new(input.keymap);
         }
     }
     close(fd);
@@ -95,41 +112,58 @@ void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 
 void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t pressed) {
-    LvWlState& state = stateOf(data);
+    LvWlInput& input = inputOf(data);
     if (pressed != WL_KEYBOARD_KEY_STATE_PRESSED) return;
     // Without a key map any key is still a key: it ends full screen.
-    xkb_keysym_t symbol = state.keys ? xkb_state_key_get_one_sym(state.keys, code + 8) : XKB_KEY_NoSymbol;
-    lvWlSend(state, WM_KEYDOWN, lvWlVirtualKey(symbol), 0);
+    xkb_keysym_t symbol = input.keys ? xkb_state_key_get_one_sym(input.keys, code + 8) : XKB_KEY_NoSymbol;
+    lvWlSend(*input.window, WM_KEYDOWN, lvVirtualKeyOfKeysym(symbol), 0);
 }
 
 void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                uint32_t group) {
-    LvWlState& state = stateOf(data);
-    if (state.keys) xkb_state_update_mask(state.keys, depressed, latched, locked, 0, 0, group);
+    LvWlInput& input = inputOf(data);
+    if (input.keys) xkb_state_update_mask(input.keys, depressed, latched, locked, 0, 0, group);
 }
 
 void repeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
 const wl_keyboard_listener kKeyboardListener{keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
 
+// Released where the seat allows it, so the compositor frees its side too.
+void dropPointer(LvWlInput& input) {
+    if (!input.pointer) return;
+    if (input.seat_version >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(input.pointer);
+    else
+        wl_pointer_destroy(input.pointer);
+    input.pointer = nullptr;
+    input.pointer_view = -1;
+}
+
+void dropKeyboard(LvWlInput& input) {
+    if (!input.keyboard) return;
+    if (input.seat_version >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(input.keyboard);
+    else
+        wl_keyboard_destroy(input.keyboard);
+    input.keyboard = nullptr;
+}
+
 void capabilities(void* data, wl_seat* seat, uint32_t caps) {
-    LvWlState& state = stateOf(data);
+    LvWlInput& input = inputOf(data);
     const bool has_pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     const bool has_keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
-    if (has_pointer && !state.pointer) {
-        state.pointer = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(state.pointer, &kPointerListener, &state);
-    } else if (!has_pointer && state.pointer) {
-        wl_pointer_destroy(state.pointer);
-        state.pointer = nullptr;
-        state.pointer_surface = nullptr;
+    if (has_pointer && !input.pointer) {
+        input.pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(input.pointer, &kPointerListener, &input);
+    } else if (!has_pointer) {
+        dropPointer(input);
     }
-    if (has_keyboard && !state.keyboard) {
-        state.keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(state.keyboard, &kKeyboardListener, &state);
-    } else if (!has_keyboard && state.keyboard) {
-        wl_keyboard_destroy(state.keyboard);
-        state.keyboard = nullptr;
+    if (has_keyboard && !input.keyboard) {
+        input.keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(input.keyboard, &kKeyboardListener, &input);
+    } else if (!has_keyboard) {
+        dropKeyboard(input);
     }
 }
 
@@ -139,23 +173,33 @@ const wl_seat_listener kSeatListener{capabilities, seatName};
 
 }  // namespace
 
-void lvWlBindSeat(LvWlState& state, std::uint32_t name, std::uint32_t version) {
-    if (state.seat) return;  // the first seat is the user's
-    state.seat = static_cast<wl_seat*>(
-        wl_registry_bind(state.registry, name, &wl_seat_interface, std::min<std::uint32_t>(version, 5)));
-    wl_seat_add_listener(state.seat, &kSeatListener, &state);
-    if (!state.xkb) state.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+void lvWlBindSeat(LvWlInput& input, wl_registry* registry, std::uint32_t name, std::uint32_t version) {
+    if (input.seat) return;  // the first seat is the user's
+    input.seat_version = std::min<std::uint32_t>(version, 5);
+    input.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, input.seat_version));
+    wl_seat_add_listener(input.seat, &kSeatListener, &input);
+    if (!input.xkb) input.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 }
 
-void lvWlReleaseSeat(LvWlState& state) {
-    if (state.pointer) wl_pointer_destroy(state.pointer);
-    if (state.keyboard) wl_keyboard_destroy(state.keyboard);
-    if (state.seat) wl_seat_destroy(state.seat);
-    dropKeymap(state);
-    if (state.xkb) xkb_context_unref(state.xkb);
-    state.pointer = nullptr;
-    state.keyboard = nullptr;
-    state.seat = nullptr;
-    state.xkb = nullptr;
-    state.pointer_surface = nullptr;
+void lvWlReleaseSeat(LvWlInput& input) {
+    dropPointer(input);
+    dropKeyboard(input);
+    if (input.seat) {
+        if (input.seat_version >= WL_SEAT_RELEASE_SINCE_VERSION)
+            wl_seat_release(input.seat);
+        else
+            wl_seat_destroy(input.seat);
+    }
+    dropKeymap(input);
+    if (input.xkb) xkb_context_unref(input.xkb);
+    LvWlWindow* window = input.window;
+    input = LvWlInput{};
+    input.window = window;
+}
+
+void lvWlPlacePointerOrigin(LvWlInput& input) { setOrigin(input); }
+
+void lvWlForgetPointerView(LvWlInput& input, int view) {
+    if (input.pointer_view == view) input.pointer_view = -1;
+    if (input.origin_known && input.origin_view == view) input.origin_known = false;
 }

@@ -1,50 +1,20 @@
-// The Wayland back end's arithmetic, without a compositor: where outputs
-// lie in the picture at a scale, which scale is drawn at, what a buffer
-// lacks, and key symbols.
+// The Wayland back end's arithmetic, without a compositor: where surfaces
+// lie in the window at their own scales, the boxes a scale shows exactly,
+// and the store that keeps only what is lit.
 #include <gtest/gtest.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <memory>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
-#include "platform/wayland/wl_keys.h"
-#include "platform/wayland/wl_outputs.h"
+#include "platform/wayland/wl_geometry.h"
+#include "platform/wayland/wl_picture.h"
 
 namespace {
 
-// Stand-ins for objects the arithmetic only tests for presence.
-int token;
-template <typename T>
-T* present() {
-    return reinterpret_cast<T*>(&token);
-}
-
-struct Logical {
-    int x, y, width, height, scale;
-};
-
-void addOutputs(LvWlState& state, std::initializer_list<Logical> outputs) {
-    int slot = 0;
-    for (const Logical& o : outputs) {
-        LvWlOutput& output = state.outputs[slot++];
-        output.state = &state;
-        output.output = present<wl_output>();
-        output.done = true;
-        output.logical_known = true;
-        output.logical_x = o.x;
-        output.logical_y = o.y;
-        output.logical_width = o.width;
-        output.logical_height = o.height;
-        output.scale = o.scale;
-        output.view.surface = present<wl_surface>();
-    }
-}
-
 struct LayoutCase {
     const char* name;
-    std::vector<Logical> outputs;
-    int scale120;
+    std::vector<LvWlPlacement> placements;
     int width, height;
     std::vector<LvWlRect> areas;
 };
@@ -54,101 +24,148 @@ void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class WaylandLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(WaylandLayout, PlacesEachOutputInThePicture) {
+TEST_P(WaylandLayout, PlacesEachSurfaceInItsOwnDevicePixels) {
     const LayoutCase& c = GetParam();
-    auto state = std::make_unique<LvWlState>();
-    state->mode = LvWindowMode::FullScreen;
-    int slot = 0;
-    for (const Logical& o : c.outputs) {
-        LvWlOutput& output = state->outputs[slot++];
-        output.state = state.get();
-        output.output = present<wl_output>();
-        output.done = output.logical_known = true;
-        output.logical_x = o.x;
-        output.logical_y = o.y;
-        output.logical_width = o.width;
-        output.logical_height = o.height;
-        output.scale = o.scale;
-    }
-    int width = 0, height = 0;
-    lvWlLayout(*state, c.scale120, width, height);
+    std::vector<LvWlRect> areas(c.placements.size());
+    int width = -1, height = -1;
+    lvWlDeviceLayout(c.placements.data(), static_cast<int>(c.placements.size()), areas.data(), &width, &height);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     for (std::size_t i = 0; i < c.areas.size(); ++i) {
-        const LvWlRect& area = state->outputs[i].view.area;
-        EXPECT_EQ(area.left, c.areas[i].left) << "output " << i;
-        EXPECT_EQ(area.top, c.areas[i].top) << "output " << i;
-        EXPECT_EQ(area.right, c.areas[i].right) << "output " << i;
-        EXPECT_EQ(area.bottom, c.areas[i].bottom) << "output " << i;
+        EXPECT_EQ(areas[i].left, c.areas[i].left) << "surface " << i;
+        EXPECT_EQ(areas[i].top, c.areas[i].top) << "surface " << i;
+        EXPECT_EQ(areas[i].right, c.areas[i].right) << "surface " << i;
+        EXPECT_EQ(areas[i].bottom, c.areas[i].bottom) << "surface " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lumivex, WaylandLayout,
     ::testing::Values(
-        LayoutCase{"SideBySide", {{0, 0, 400, 300, 1}, {400, 60, 240, 180, 1}}, 120, 640, 300,
+        LayoutCase{"SideBySide", {{{0, 0, 400, 300}, 120}, {{400, 60, 640, 240}, 120}}, 640, 300,
                    {{0, 0, 400, 300}, {400, 60, 640, 240}}},
-        // The picture starts at the leftmost output, wherever the compositor puts it.
-        LayoutCase{"LeftOfTheOrigin", {{0, 0, 1920, 1080, 1}, {-1280, 100, 1280, 1024, 1}}, 120, 3200, 1124,
+        // The window starts at the leftmost output, wherever the compositor puts it.
+        LayoutCase{"LeftOfTheOrigin", {{{0, 0, 1920, 1080}, 120}, {{-1280, 100, 0, 1124}, 120}}, 3200, 1124,
                    {{1280, 0, 3200, 1080}, {0, 100, 1280, 1124}}},
-        LayoutCase{"ScaleTwo", {{0, 0, 320, 240, 2}}, 240, 640, 480, {{0, 0, 640, 480}}},
-        // At 1.5 the shared edge rounds alike on both sides: no gap, no overlap.
-        LayoutCase{"FractionalNeighbours", {{0, 0, 853, 480, 2}, {853, 0, 853, 480, 2}}, 180, 2559, 720,
+        LayoutCase{"ScaleTwo", {{{0, 0, 320, 240}, 240}}, 640, 480, {{0, 0, 640, 480}}},
+        LayoutCase{"ScaleOneAndAHalf", {{{0, 0, 1280, 720}, 180}}, 1920, 1080, {{0, 0, 1920, 1080}}},
+        // At one scale the shared edge rounds alike on both sides: no gap, no overlap.
+        LayoutCase{"FractionalNeighbours", {{{0, 0, 853, 480}, 180}, {{853, 0, 1706, 480}, 180}}, 2559, 720,
                    {{0, 0, 1280, 720}, {1280, 0, 2559, 720}}},
-        LayoutCase{"NoOutput", {}, 120, 0, 0, {}}),
+        // A laptop at scale 2 beside a monitor at 1: each keeps its device
+        // pixels, the monitor starts where the laptop ends, and the part of
+        // its column below it is shown by nobody.
+        LayoutCase{"MixedScales", {{{0, 0, 1920, 1080}, 240}, {{1920, 0, 3840, 1080}, 120}}, 5760, 2160,
+                   {{0, 0, 3840, 2160}, {3840, 0, 5760, 1080}}},
+        LayoutCase{"MixedStacked", {{{0, 0, 1280, 720}, 180}, {{0, 720, 1920, 1800}, 120}}, 2560, 2160,
+                   {{0, 0, 1920, 1080}, {0, 1080, 1920, 2160}}},
+        LayoutCase{"NothingPlaced", {{{0, 0, 0, 0}, 120}}, 0, 0, {{0, 0, 0, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaylandScale, FractionalOnlyWithAViewporterElseTheLargestIntegerScale) {
-    auto state = std::make_unique<LvWlState>();
-    state->mode = LvWindowMode::FullScreen;
-    addOutputs(*state, {{0, 0, 800, 600, 1}, {800, 0, 640, 480, 2}});
-    EXPECT_EQ(lvWlPictureScale(*state), 240);
-    state->outputs[0].view.preferred_scale120 = 150;
-    state->outputs[1].view.preferred_scale120 = 180;
-    EXPECT_EQ(lvWlPictureScale(*state), 240) << "a fractional scale cannot be shown without a viewporter";
-    state->viewporter = present<wp_viewporter>();
-    EXPECT_EQ(lvWlPictureScale(*state), 180);
+struct AlignCase {
+    const char* name;
+    LvWlRect box, area;
+    int scale120;
+    LvWlRect aligned;
+};
+
+void PrintTo(const AlignCase& c, std::ostream* out) { *out << c.name; }
+
+class WaylandAlign : public ::testing::TestWithParam<AlignCase> {};
+
+// A subsurface sits at whole logical pixels: at 1.5 only every third
+// device pixel is one, at 2 every second.
+TEST_P(WaylandAlign, BoxesGrowToWholeLogicalPixelsWithinTheArea) {
+    const AlignCase& c = GetParam();
+    const LvWlRect aligned = lvWlAlignedBox(c.box, c.area, c.scale120);
+    EXPECT_EQ(aligned, c.aligned) << aligned.left << "," << aligned.top << "," << aligned.right << ","
+                                  << aligned.bottom;
 }
 
-TEST(WaylandScale, AWindowTakesTheScaleOfTheOutputsItIsOn) {
-    auto state = std::make_unique<LvWlState>();
-    state->mode = LvWindowMode::Window;
-    addOutputs(*state, {{0, 0, 800, 600, 1}, {800, 0, 640, 480, 2}});
-    state->toplevel.surface = present<wl_surface>();
-    state->toplevel.logical_width = 300;
-    state->toplevel.logical_height = 200;
-    state->toplevel.entered = 1u;
-    EXPECT_EQ(lvWlPictureScale(*state), 120);
-    state->toplevel.entered = 3u;
-    const int scale = lvWlPictureScale(*state);
-    EXPECT_EQ(scale, 240);
-    int width = 0, height = 0;
-    lvWlLayout(*state, scale, width, height);
-    EXPECT_EQ(width, 600);
-    EXPECT_EQ(height, 400);
+INSTANTIATE_TEST_SUITE_P(Lumivex, WaylandAlign,
+                         ::testing::Values(AlignCase{"One", {5, 7, 20, 30}, {0, 0, 100, 100}, 120, {5, 7, 20, 30}},
+                                           AlignCase{"Two", {5, 7, 20, 30}, {0, 0, 100, 100}, 240, {4, 6, 20, 30}},
+                                           AlignCase{"OneAndAHalf", {5, 7, 20, 31}, {0, 0, 100, 100}, 180,
+                                                     {3, 6, 21, 33}},
+                                           // From the area's corner, and never beyond it.
+                                           AlignCase{"OffsetArea", {101, 5, 150, 50}, {100, 0, 149, 50}, 180,
+                                                     {100, 3, 149, 50}},
+                                           AlignCase{"Outside", {0, 0, 10, 10}, {20, 20, 40, 40}, 120, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaylandScaleFraction, NumeratorAndDenominatorInLowestTerms) {
+    EXPECT_EQ(lvWlScaleNumerator(180), 3);
+    EXPECT_EQ(lvWlScaleDenominator(180), 2);
+    EXPECT_EQ(lvWlScaleNumerator(240), 2);
+    EXPECT_EQ(lvWlScaleDenominator(240), 1);
+    EXPECT_EQ(lvWlScaleNumerator(150), 5);
+    EXPECT_EQ(lvWlScaleDenominator(150), 4);
+    EXPECT_EQ(lvWlToLogical(3, 180), 2);
+    EXPECT_EQ(lvWlToDevice(853, 180), 1280);
 }
 
-TEST(WaylandBuffer, StaleAreaGrowsToCoverWhatItLacksWithinTheBuffer) {
-    LvWlBuffer buffer;
-    buffer.width = 100;
-    buffer.height = 50;
-    lvWlAddStale(buffer, 10, 10, 20, 20);
-    lvWlAddStale(buffer, 90, 40, 120, 70);  // clipped to the buffer
-    lvWlAddStale(buffer, 200, 200, 210, 210);  // outside: nothing
-    EXPECT_EQ(buffer.stale_left, 10);
-    EXPECT_EQ(buffer.stale_top, 10);
-    EXPECT_EQ(buffer.stale_right, 100);
-    EXPECT_EQ(buffer.stale_bottom, 50);
+// What a blit does: the store is placed over what was lit and what will
+// be, the old picture is blackened and the new one written, and the
+// device context says what is lit.
+struct Store {
+    LvWlPicture picture;
+    LvFramebuffer frame{};
+    Store(int width, int height) { lvWlResizePicture(picture, width, height, frame); }
+    ~Store() { lvWlFreePicture(picture); }
+    void paint(const LvWlRect& area, std::uint32_t colour) {
+        const LvWlRect changed = lvWlUnite(picture.lit, area);
+        ASSERT_TRUE(lvWlPlacePicture(picture, changed, frame));
+        for (int y = changed.top; y < changed.bottom; ++y)
+            for (int x = changed.left; x < changed.right; ++x) {
+                const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                const std::uint32_t pixel = inside ? colour : 0;
+                ASSERT_GE(x, frame.left);
+                ASSERT_LT(x, frame.left + frame.width);
+                ASSERT_GE(y, frame.top);
+                ASSERT_LT(y, frame.top + frame.height);
+                std::memcpy(frame.pixels + (y - frame.top) * frame.stride + (x - frame.left) * 4, &pixel, 4);
+            }
+        lvWlSetPictureLit(picture, area);
+    }
+    std::uint32_t at(int x, int y) const {
+        std::uint32_t pixel = 0xDEADBEEF;
+        lvWlCopyPicture(picture, LvWlRect{x, y, x + 1, y + 1}, reinterpret_cast<std::uint8_t*>(&pixel), 4);
+        return pixel;
+    }
+};
+
+TEST(WaylandPicture, KeepsWhatIsLitAsTheStoreFollowsThePicture) {
+    Store store(4000, 2000);
+    store.paint({10, 10, 40, 40}, 0x112233);
+    // A large blit beside it: the lit pixels stay where they are.
+    ASSERT_TRUE(lvWlPlacePicture(store.picture, LvWlRect{30, 30, 200, 200}, store.frame));
+    EXPECT_EQ(store.at(10, 10), 0x112233u);
+    EXPECT_EQ(store.at(39, 39), 0x112233u);
+    EXPECT_EQ(store.at(41, 41), 0u);
+    EXPECT_EQ(store.at(199, 199), 0u);
+    // Step by step across the window, as the picture bounces.
+    store.paint({10, 10, 70, 70}, 0x445566);
+    for (int step = 0; step < 200; ++step) {
+        const int x = 10 + step * 7, y = 10 + step * 3;
+        store.paint({x, y, x + 60, y + 60}, 0x445566 + static_cast<std::uint32_t>(step));
+        EXPECT_EQ(store.at(x, y), 0x445566u + static_cast<std::uint32_t>(step));
+        EXPECT_EQ(store.at(x + 59, y + 59), 0x445566u + static_cast<std::uint32_t>(step));
+        if (step > 0) {
+            EXPECT_EQ(store.at(x - 1, y), 0u) << "the last picture is left at step " << step;
+        }
+    }
+    // Memory for the picture and some room, not for the window.
+    EXPECT_LT(store.picture.bytes, std::size_t{400} * 400 * 4);
 }
 
-TEST(WaylandKeys, SymbolsBecomeTheVirtualKeysTheSaverKnows) {
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_Escape), kLvKeyEscape);
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_a), WPARAM{'A'});
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_Z), WPARAM{'Z'});
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_7), WPARAM{'7'});
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_Return), WPARAM{0x0D});
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_F1), WPARAM{0xFF});
-    EXPECT_EQ(lvWlVirtualKey(XKB_KEY_NoSymbol), WPARAM{0xFF});
+TEST(WaylandPicture, ANewSizeForgetsWhatLiesBeyondIt) {
+    Store store(800, 600);
+    store.paint({700, 500, 760, 560}, 0xABCDEF);
+    lvWlResizePicture(store.picture, 400, 300, store.frame);
+    EXPECT_TRUE(store.picture.lit.empty());
+    store.paint({10, 10, 20, 20}, 0x010203);
+    EXPECT_EQ(store.at(15, 15), 0x010203u);
+    EXPECT_EQ(store.at(5, 5), 0u);
 }
 
 }  // namespace

@@ -431,6 +431,19 @@ void lvDeleteWindowDC(HDC dc)
     delete context;
 }
 
+bool lvWindowDCLitBounds(HDC dc, RECT* lit)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    const LvDeviceContext* context = findContext(dc);
+    if (context == nullptr || !context->window_context || !context->tracks_lit || lit == nullptr) {
+        return false;
+    }
+    const Area& area = context->lit;
+    *lit = RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
+                static_cast<LONG>(area.bottom)};
+    return true;
+}
+
 // Returns the bitmap selected before, or null when the object cannot be
 // selected: not a bitmap, or a bitmap selected into another context.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)

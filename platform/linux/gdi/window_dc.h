@@ -63,3 +63,8 @@ HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
 
 // Deletes a context made by lvCreateWindowDC; ignores null and other handles.
 void lvDeleteWindowDC(HDC dc);
+
+// Where a window context made with starts_black may hold pixels other than
+// black, in window coordinates (empty when all is black). False for other
+// contexts: then nothing is known.
+bool lvWindowDCLitBounds(HDC dc, RECT* lit);

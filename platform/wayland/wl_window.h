@@ -1,0 +1,41 @@
+// The Wayland back end's window: the connection, the outputs, the views
+// that show the window and the picture they show. What each part keeps is
+// its own file's; this file ties them together.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/linux/user/window.h"
+#include "platform/wayland/wl_globals.h"
+#include "platform/wayland/wl_input.h"
+#include "platform/wayland/wl_outputs.h"
+#include "platform/wayland/wl_picture.h"
+#include "platform/wayland/wl_views.h"
+
+struct wl_surface;
+
+// Views by index: one an output slot, then the toplevel window.
+inline constexpr int kLvWlWindowView = kLvWlMaxOutputs;
+inline constexpr int kLvWlViews = kLvWlMaxOutputs + 1;
+
+struct LvWlWindow {
+    LvWlGlobals globals;
+    LvWlOutputs outputs;
+    LvWlView views[kLvWlViews];
+    LvWlInput input;
+    LvWlPicture picture;
+    LvWindowMode mode = LvWindowMode::Window;
+    HWND window = nullptr;
+    // The window's size in device pixels.
+    int width = 0, height = 0;
+    bool shown = true;
+    int end_status = 0;
+    bool failed = false;  // the connection is lost; end_status says so
+};
+
+// The view drawn on by its wl_surface, or -1.
+int lvWlViewOf(const LvWlWindow& window, const wl_surface* surface);
+// Where a point of a view, in its logical pixels, lies in the window.
+void lvWlViewPoint(const LvWlWindow& window, int view, double x, double y, int* px, int* py);
+// Sends a message to the window, if there is one and it is alive.
+void lvWlSend(LvWlWindow& window, UINT message, WPARAM wparam, LPARAM lparam);
