@@ -179,6 +179,22 @@ bool lvIsWindowInvalid(HWND window)
     return window != nullptr && window->invalid;
 }
 
+void lvSetWindowShown(HWND window, bool shown)
+{
+    if (window == nullptr || window->shown == shown) {
+        return;
+    }
+    window->shown = shown;
+    // Hidden, a pending paint is dropped; shown again, whatever the screen
+    // showed may be gone, so the whole window is painted.
+    window->invalid = shown;
+}
+
+bool lvIsWindowShown(HWND window)
+{
+    return window != nullptr && window->shown;
+}
+
 void lvSetWindowSize(HWND window, int width, int height)
 {
     if (!lvIsWindowAlive(window) || width < 1 || height < 1) {
@@ -200,7 +216,9 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL)
     if (!lvIsWindowAlive(window)) {
         return FALSE;
     }
-    window->invalid = true;
+    if (window->shown) {
+        window->invalid = true;
+    }
     return TRUE;
 }
 

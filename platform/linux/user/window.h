@@ -9,7 +9,7 @@
 // invalid, and otherwise lets the back end wait for its events until the
 // next timer deadline. The back end turns its events into messages, sent
 // synchronously with lvSendMessage:
-//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape)
+//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h)
 //   button press   WM_LBUTTONDOWN / WM_RBUTTONDOWN / WM_MBUTTONDOWN, lParam = lvPointParam(x, y)
 //   pointer motion WM_MOUSEMOVE, lParam = lvPointParam(x, y)
 //   expose         InvalidateRect(window, nullptr, FALSE); the loop paints
@@ -17,6 +17,7 @@
 //   new size       lvSetWindowSize (sends WM_SIZE)
 //   moved          WM_MOVE, lParam = lvPointParam(x, y) of the client area on the screen
 //   monitors changed  WM_DISPLAYCHANGE
+//   nothing shows it (monitor off, surface hidden)  lvSetWindowShown(window, false)
 // When the loop ends, the program calls lvReleaseWindow.
 //
 // Everything runs on one thread; nothing here is thread-safe.
@@ -111,6 +112,13 @@ void lvSetPointerOrigin(HWND window, int x, int y);
 // The window's framebuffer description; a back end may update it in place.
 LvFramebuffer* lvWindowFramebuffer(HWND window);
 bool lvIsWindowInvalid(HWND window);
+
+// Whether anything shows the window. As on Windows a hidden window gets no
+// WM_PAINT: while not shown it is never invalid, whatever InvalidateRect
+// asks, while its timers go on. Shown again, it is invalid as a whole, so
+// the next turn of the loop paints. Windows start shown.
+void lvSetWindowShown(HWND window, bool shown);
+bool lvIsWindowShown(HWND window);
 
 // Records the window's new client size (what GetClientRect reports) and
 // sends WM_SIZE with SIZE_RESTORED and the size packed as on Windows. A size

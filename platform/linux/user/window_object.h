@@ -17,6 +17,8 @@ struct LvWindow {
     LvWindowSetup setup;
     bool alive = true;
     bool invalid = false;
+    // False while nothing shows the window; it then stays valid.
+    bool shown = true;
     HDC dc = nullptr;
     LvTimer timers[8];
     // Where the pointer rested, for closing a full-screen saver: set by the
