@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/app/tick_report.h"
+#include "platform/linux/end_signals.h"
 #include "platform/screensaver.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_end_signals.h"
 #ifdef LUMIVEX_WAYLAND
 #include "platform/wayland/wayland_backend.h"
 #endif
@@ -76,37 +76,7 @@ Backend chooseBackend(const Options& options, int& status) {
     return Backend::x11;
 }
 
-#ifdef LUMIVEX_WAYLAND
-int runOnWayland(const Options& options) {
-    LvWaylandTarget target;
-    target.mode = options.mode == RunMode::fullscreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
-    target.width = options.width;
-    target.height = options.height;
-    installTickReport();
-    HWND window = lvWaylandCreateWindow(ScreenSaverProc, target);
-    if (!window) return 1;
-    int code = lvRunMessageLoop(window);
-    printTickReportIfWanted();
-    int end = lvWaylandEndStatus(window);
-    lvReleaseWindow(window);
-    return end != 0 ? end : code;
-}
-#endif
-
-}  // namespace
-
-int runOnDisplay(const Options& options) {
-    int refused = 1;
-    switch (chooseBackend(options, refused)) {
-    case Backend::none:
-        return refused;
-#ifdef LUMIVEX_WAYLAND
-    case Backend::wayland:
-        return runOnWayland(options);
-#endif
-    default:
-        break;
-    }
+HWND createOnX11(const Options& options, int* failure_status) {
     LvX11Target target;
     switch (options.mode) {
     case RunMode::fullscreen:
@@ -118,7 +88,10 @@ int runOnDisplay(const Options& options) {
         break;
     case RunMode::root:
         target.mode = LvWindowMode::Embedded;
-        if (!rootTarget(target)) return 2;
+        if (!rootTarget(target)) {
+            *failure_status = 2;
+            return nullptr;
+        }
         break;
     default:
         target.mode = LvWindowMode::Window;
@@ -126,15 +99,54 @@ int runOnDisplay(const Options& options) {
         target.height = options.height;
         break;
     }
+    return lvX11CreateWindow(ScreenSaverProc, target, failure_status);
+}
 
+#ifdef LUMIVEX_WAYLAND
+HWND createOnWayland(const Options& options, int*) {
+    LvWaylandTarget target;
+    target.mode = options.mode == RunMode::fullscreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
+    target.width = options.width;
+    target.height = options.height;
+    return lvWaylandCreateWindow(ScreenSaverProc, target);
+}
+#endif
+
+// What a back end adds to the run: making the window, and how it ended.
+struct BackendRun {
+    // Null after a message on standard error, with *failure_status set
+    // when it is not 1.
+    HWND (*create)(const Options& options, int* failure_status);
+    // Non-zero when the back end failed, whatever the saver's exit code.
+    int (*end_status)(HWND window);
+};
+
+int runSaver(const Options& options, const BackendRun& backend) {
     installTickReport();
     int failure = 1;
-    HWND window = lvX11CreateWindow(ScreenSaverProc, target, &failure);
+    HWND window = backend.create(options, &failure);
     if (!window) return failure;
     int code = lvRunMessageLoop(window);
     printTickReportIfWanted();
-    int end = lvX11EndStatus(window);
+    int end = backend.end_status(window);
     lvReleaseWindow(window);
-    lvX11EndAsSignalled();
+    // A signal that ended the run through the loop ends the process now.
+    lvEndAsSignalled();
     return end != 0 ? end : code;
+}
+
+}  // namespace
+
+int runOnDisplay(const Options& options) {
+    int refused = 1;
+    switch (chooseBackend(options, refused)) {
+    case Backend::none:
+        return refused;
+#ifdef LUMIVEX_WAYLAND
+    case Backend::wayland:
+        return runSaver(options, BackendRun{createOnWayland, lvWaylandEndStatus});
+#endif
+    default:
+        return runSaver(options, BackendRun{createOnX11, lvX11EndStatus});
+    }
 }

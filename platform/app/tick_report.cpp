@@ -5,13 +5,14 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 
+#include "platform/linux/end_signals.h"
 #include "platform/linux/user/window.h"
 
 namespace {
 
 bool wanted = false;
+volatile std::sig_atomic_t reported = 0;
 
 // Only async-signal-safe work from here on: no stdio, no allocation.
 char* appendNumber(char* out, std::int64_t value)
@@ -52,11 +53,13 @@ void writeReport()
     (void)written;
 }
 
-void reportAndDie(int signal_number)
+// Once: a signal noted by the message loop ends the process after the
+// normal report.
+void reportOnce()
 {
+    if (reported) return;
+    reported = 1;
     writeReport();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
 }
 
 }  // namespace
@@ -65,10 +68,10 @@ void installTickReport()
 {
     wanted = std::getenv("LUMIVEX_TICK_REPORT") != nullptr;
     if (!wanted) return;
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal_number, reportAndDie);
+    lvAddEndSignalCleanup(reportOnce);
 }
 
 void printTickReportIfWanted()
 {
-    if (wanted) writeReport();
+    if (wanted) reportOnce();
 }

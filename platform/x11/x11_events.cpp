@@ -1,19 +1,25 @@
 #include "platform/x11/x11_events.h"
 
-#include <X11/keysym.h>
-
+#include "platform/linux/user/input_codes.h"
 #include "platform/linux/user/window.h"
 
-WPARAM lvX11VirtualKey(KeySym keysym) {
-    if (keysym == XK_Escape) return kLvKeyEscape;
-    if (keysym == XK_Return || keysym == XK_KP_Enter) return 0x0D;
-    if (keysym == XK_space) return 0x20;
-    if (keysym == XK_Tab) return 0x09;
-    if (keysym >= XK_a && keysym <= XK_z) return static_cast<WPARAM>('A' + (keysym - XK_a));
-    if (keysym >= XK_A && keysym <= XK_Z) return static_cast<WPARAM>(keysym);
-    if (keysym >= XK_0 && keysym <= XK_9) return static_cast<WPARAM>(keysym);
-    return 0xFF;
+namespace {
+
+// Buttons 4 to 7 are the wheel's turns.
+LvPointerButton pointerButton(unsigned int button) {
+    switch (button) {
+    case Button1:
+        return LvPointerButton::Left;
+    case Button2:
+        return LvPointerButton::Middle;
+    case Button3:
+        return LvPointerButton::Right;
+    default:
+        return LvPointerButton::Other;
+    }
 }
+
+}  // namespace
 
 LvX11EventAction lvX11Translate(const XEvent& event, Window window, Atom delete_window, KeySym keysym) {
     LvX11EventAction action;
@@ -22,13 +28,11 @@ LvX11EventAction lvX11Translate(const XEvent& event, Window window, Atom delete_
     case KeyPress:
         action.kind = LvX11EventAction::send;
         action.message = WM_KEYDOWN;
-        action.wparam = lvX11VirtualKey(keysym);
+        action.wparam = lvVirtualKeyOfKeysym(static_cast<std::uint32_t>(keysym));
         break;
     case ButtonPress:
         action.kind = LvX11EventAction::send;
-        action.message = event.xbutton.button == Button1   ? WM_LBUTTONDOWN
-                         : event.xbutton.button == Button3 ? WM_RBUTTONDOWN
-                                                           : WM_MBUTTONDOWN;
+        action.message = lvButtonMessage(pointerButton(event.xbutton.button));
         action.lparam = lvPointParam(event.xbutton.x, event.xbutton.y);
         break;
     case MotionNotify:

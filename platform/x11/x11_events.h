@@ -24,7 +24,3 @@ struct LvX11EventAction {
 // keysym: the key's symbol for a KeyPress (looked up by the caller, which
 // needs the display for it), unused otherwise.
 LvX11EventAction lvX11Translate(const XEvent& event, Window window, Atom delete_window, KeySym keysym);
-
-// The Windows virtual key of a key symbol: letters upper case, digits, and
-// the few named keys the layer knows; 0xFF for anything else.
-WPARAM lvX11VirtualKey(KeySym keysym);

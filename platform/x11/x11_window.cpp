@@ -12,11 +12,12 @@
 #include <new>
 #include <string>
 
+#include "platform/linux/end_signals.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_end_signals.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/x11_image.h"
+#include "platform/x11/x11_monitor_power.h"
 #include "platform/x11/x11_monitors.h"
 
 namespace {
@@ -55,7 +56,13 @@ struct X11Window {
     // The monitors as last read: at the start and on RandR's notices.
     RECT monitor_rects[kLvX11MaxMonitors];
     int monitor_count = 0;
+    // Whether the server tells its monitors' power, and when to ask next
+    // (lvMonotonicNanoseconds): a round trip once a second costs nothing.
+    bool watch_power = false;
+    std::int64_t next_power_check_ns = 0;
 };
+
+constexpr std::int64_t kPowerCheckPeriodNs = 1'000'000'000;
 
 X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(window)); }
 
@@ -232,6 +239,29 @@ void fillBlack(const X11Window& state, int x, int y, int width, int height) {
                        static_cast<unsigned>(height));
 }
 
+// The window is not shown while the monitors are off. Lit again, they show
+// what was last drawn, the picture where it was before it moved on: the
+// window is cleared first, as on an exposure.
+void followMonitorPower(HWND window, X11Window& state, LvX11MonitorPower power) {
+    const bool lit = power != LvX11MonitorPower::Off;
+    if (lit == lvIsWindowShown(window)) return;
+    if (lit) {
+        if (state.owns_window)
+            XClearArea(state.display, state.window, 0, 0, 0, 0, False);
+        else
+            fillBlack(state, 0, 0, state.width, state.height);
+    }
+    lvSetWindowShown(window, lit);
+}
+
+void checkMonitorPower(HWND window, X11Window& state) {
+    if (!state.watch_power || state.window_gone) return;
+    const std::int64_t now = lvMonotonicNanoseconds();
+    if (now < state.next_power_check_ns) return;
+    state.next_power_check_ns = now + kPowerCheckPeriodNs;
+    followMonitorPower(window, state, lvX11ReadMonitorPower(state.display));
+}
+
 // False when the window is gone.
 bool handleEvent(HWND window, X11Window& state, XEvent& event) {
     if (lvX11IsScreenChange(event, state.randr_event_base)) {
@@ -303,7 +333,7 @@ bool handleQueued(HWND window, X11Window& state, bool& handled) {
 bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
     Display* display = state.display;
     for (;;) {
-        if (lvX11CaughtEndSignal() != 0) return false;
+        if (lvCaughtEndSignal() != 0) return false;
         bool handled = false;
         if (!handleQueued(window, state, handled)) return false;
         if (!checkErrors(state)) return false;
@@ -338,7 +368,9 @@ bool waitUntil(HWND window, X11Window& state, std::int64_t deadline_ns) {
 
 bool waitEvents(HWND window, std::int64_t deadline_ns) {
     X11Window* state = stateOf(window);
-    return state && waitUntil(window, *state, deadline_ns);
+    if (!state) return false;
+    checkMonitorPower(window, *state);
+    return waitUntil(window, *state, deadline_ns);
 }
 
 void releaseState(X11Window* state) {
@@ -515,7 +547,9 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
             releaseState(state);
             return nullptr;
         }
-        lvX11CatchEndSignals();
+        // Ended by a signal, the window is handed back repainted, and then
+        // the process dies of it.
+        lvEndSignalsThroughTheLoop();
     } else if (!createOwnWindow(*state, target, width, height)) {
         releaseState(state);
         return nullptr;
@@ -537,11 +571,17 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     setup.mode = target.mode;
     setup.backend = &kBackend;
     setup.backend_data = state;
+    // Started with the monitors off, say by a screen locker: nothing is drawn
+    // until they are lit.
+    const LvX11MonitorPower power = lvX11ReadMonitorPower(display);
+    state->watch_power = power != LvX11MonitorPower::Unknown;
+    state->next_power_check_ns = lvMonotonicNanoseconds() + kPowerCheckPeriodNs;
     HWND window = lvCreateWindow(setup);
     if (!window) {
         releaseState(state);
         return nullptr;
     }
+    followMonitorPower(window, *state, power);
     XFlush(display);
     return window;
 }

@@ -34,8 +34,6 @@ TEST(X11Events, KeysBecomeKeyDownWithTheVirtualKey) {
     EXPECT_EQ(a.message, static_cast<UINT>(WM_KEYDOWN));
     EXPECT_EQ(a.wparam, kLvKeyEscape);
     EXPECT_EQ(lvX11Translate(key, kOurs, kDelete, XK_q).wparam, static_cast<WPARAM>('Q'));
-    EXPECT_EQ(lvX11VirtualKey(XK_7), static_cast<WPARAM>('7'));
-    EXPECT_EQ(lvX11VirtualKey(XK_F5), 0xFFu);
 }
 
 TEST(X11Events, ButtonsAndMotionCarryThePoint) {
@@ -43,7 +41,7 @@ TEST(X11Events, ButtonsAndMotionCarryThePoint) {
         unsigned button;
         UINT message;
     } cases[] = {{Button1, WM_LBUTTONDOWN}, {Button2, WM_MBUTTONDOWN}, {Button3, WM_RBUTTONDOWN},
-                 {Button4, WM_MBUTTONDOWN}};
+                 {Button4, WM_MBUTTONDOWN}, {7, WM_MBUTTONDOWN}};
     for (const Case& c : cases) {
         LvX11EventAction a = lvX11Translate(button(c.button, 12, 34), kOurs, kDelete, NoSymbol);
         EXPECT_EQ(a.message, c.message) << c.button;

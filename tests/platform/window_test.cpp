@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -366,6 +367,80 @@ TEST_F(WindowTest, LoopPaintsAfterExposeAndEndsWhenTheDisplayIsGone)
     EXPECT_EQ(countOf(WM_PAINT), 1);
     EXPECT_EQ(countOf(WM_DESTROY), 1);
     EXPECT_FALSE(lvQuitPending(nullptr));
+}
+
+TEST_F(WindowTest, AHiddenWindowIsNeverInvalidAndIsWhollyInvalidWhenShownAgain)
+{
+    make(LvWindowMode::FullScreen);
+    EXPECT_TRUE(lvIsWindowShown(window));
+    InvalidateRect(window, nullptr, FALSE);
+    lvSetWindowShown(window, false);
+    EXPECT_FALSE(lvIsWindowShown(window));
+    EXPECT_FALSE(lvIsWindowInvalid(window));
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_FALSE(lvIsWindowInvalid(window));
+    EXPECT_EQ(countOf(WM_PAINT), 0);
+
+    lvSetWindowShown(window, true);
+    EXPECT_TRUE(lvIsWindowInvalid(window));
+    UpdateWindow(window);
+    EXPECT_EQ(countOf(WM_PAINT), 1);
+    // Shown twice is shown once: nothing new to paint.
+    lvSetWindowShown(window, true);
+    EXPECT_FALSE(lvIsWindowInvalid(window));
+}
+
+// Hides the window in the third wait and shows it in the sixth; ticks and
+// paints are written down as T and P.
+std::string tick_log;
+bool hideForAWhile(HWND window, std::int64_t deadline)
+{
+    ++waits;
+    fake_now = deadline;
+    if (waits == 3) {
+        lvSetWindowShown(window, false);
+    }
+    if (waits == 6) {
+        lvSetWindowShown(window, true);
+    }
+    return true;
+}
+
+LRESULT tickPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER) {
+        // As the saver ticks: it asks for a paint at once.
+        tick_log += 'T';
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        if (++ticks == 8) {
+            PostQuitMessage(3);
+        }
+    }
+    if (message == WM_PAINT) {
+        tick_log += 'P';
+    }
+    return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+TEST_F(TimerTest, AHiddenWindowKeepsTickingAndPaintsOnceShownAgain)
+{
+    static const LvBackend backend{nullptr, hideForAWhile, nullptr};
+    waits = 0;
+    ticks = 0;
+    tick_log.clear();
+    LvWindowSetup setup;
+    setup.proc = tickPaintProc;
+    setup.mode = LvWindowMode::FullScreen;
+    setup.backend = &backend;
+    window = lvCreateWindow(setup);
+    SetTimer(window, 5, 50, nullptr);
+    EXPECT_EQ(lvRunMessageLoop(window), 3);
+    EXPECT_EQ(tick_log, "TPTP"
+                        "TTT"
+                        "P"
+                        "TPTPTP");
 }
 
 TEST_F(WindowTest, QuitPostedBeforeTheLoopEndsItAtOnce)

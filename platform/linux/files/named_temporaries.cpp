@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/linux/end_signals.h"
+
 namespace {
 
 constexpr int kSlots = 8;
 constexpr std::size_t kPathLimit = 4096;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 // A leftover this recent may belong to a writer that has not locked it yet.
 constexpr time_t kStaleSeconds = 5;
 
@@ -29,76 +29,14 @@ std::atomic<int> slot_states[kSlots];
 char slot_paths[kSlots][kPathLimit];
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
-struct sigaction previous_actions[kSignalCount];
-std::atomic<bool> handlers_installed{false};
-
+// Run only when the signal ends the process: a handler that carries on
+// leaves every file for its writer.
 void removeTemporaries()
 {
     for (int i = 0; i < kSlots; ++i) {
         if (slot_states[i].load(std::memory_order_acquire) == kPublished) {
             unlink(slot_paths[i]);
         }
-    }
-}
-
-bool isPending(int number)
-{
-    sigset_t pending;
-    return sigpending(&pending) == 0 && sigismember(&pending, number) == 1;
-}
-
-// Temporaries go only when the signal ends the process. An earlier handler
-// runs first and may carry on (then every file stays for its writer); when
-// it has left the signal pending under the default action, or there was
-// none, the process ends once this returns.
-void onTerminatingSignal(int number, siginfo_t* info, void* context)
-{
-    const int saved_errno = errno;
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (kSignals[i] != number) {
-            continue;
-        }
-        const struct sigaction& previous = previous_actions[i];
-        const bool has_handler = (previous.sa_flags & SA_SIGINFO) != 0
-                                     ? previous.sa_sigaction != nullptr
-                                     : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
-        if (has_handler) {
-            if ((previous.sa_flags & SA_SIGINFO) != 0) {
-                previous.sa_sigaction(number, info, context);
-            } else {
-                previous.sa_handler(number);
-            }
-            struct sigaction now {};
-            if (sigaction(number, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
-                now.sa_handler == SIG_DFL && isPending(number)) {
-                removeTemporaries();
-            }
-        } else {
-            removeTemporaries();
-            // The signal is blocked while this runs: once it returns, the
-            // default action ends the process as if we had not been here.
-            sigaction(number, &previous, nullptr);
-            raise(number);
-        }
-    }
-    errno = saved_errno;
-}
-
-void installHandlers()
-{
-    if (handlers_installed.exchange(true)) {
-        return;
-    }
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (sigaction(kSignals[i], nullptr, &previous_actions[i]) != 0 ||
-            ((previous_actions[i].sa_flags & SA_SIGINFO) == 0 && previous_actions[i].sa_handler == SIG_IGN)) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_sigaction = onTerminatingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | SA_SIGINFO;
-        sigaction(kSignals[i], &action, nullptr);
     }
 }
 
@@ -117,11 +55,7 @@ int createExclusive(const char* path)
 
 TerminatingSignalsBlocked::TerminatingSignalsBlocked()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int number : kSignals) {
-        sigaddset(&set, number);
-    }
+    const sigset_t set = lvEndSignalSet();
     pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
@@ -135,7 +69,9 @@ bool registerNamedTemporary(const std::string& path)
     if (path.size() >= kPathLimit) {
         return false;
     }
-    installHandlers();
+    if (!lvAddEndSignalCleanup(removeTemporaries)) {
+        return false;
+    }
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (slot_states[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
