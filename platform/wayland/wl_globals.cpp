@@ -17,9 +17,9 @@ void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, se
 
 const xdg_wm_base_listener kWmBaseListener{ping};
 
-// LUMIVEX_WAYLAND_WITHOUT names globals to leave unbound, so that the
-// paths for compositors lacking them can be tried on one that has them.
-bool refused(const char* interface) {
+}  // namespace
+
+bool lvWlRefusedGlobal(const char* interface) {
     const char* without = std::getenv("LUMIVEX_WAYLAND_WITHOUT");
     if (!without || !*without) return false;
     const std::size_t length = std::strlen(interface);
@@ -30,6 +30,8 @@ bool refused(const char* interface) {
     }
     return false;
 }
+
+namespace {
 
 template <typename T>
 bool bindOnce(LvWlGlobals& globals, T*& slot, std::uint32_t name, const wl_interface* interface,
@@ -43,7 +45,6 @@ bool bindOnce(LvWlGlobals& globals, T*& slot, std::uint32_t name, const wl_inter
 
 bool lvWlBindGlobal(LvWlGlobals& g, std::uint32_t name, const char* interface, std::uint32_t version) {
     auto is = [interface](const wl_interface& known) { return std::strcmp(interface, known.name) == 0; };
-    if (refused(interface)) return false;
     if (is(wl_compositor_interface)) {
         if (!g.compositor) g.compositor_version = version < 4 ? version : 4;
         return bindOnce(g, g.compositor, name, &wl_compositor_interface, version, 4);

@@ -28,6 +28,10 @@ struct LvWlGlobals {
     wp_single_pixel_buffer_manager_v1* single_pixel = nullptr;
 };
 
+// Whether LUMIVEX_WAYLAND_WITHOUT (interface names, comma-separated) says
+// to leave the global unbound, so that the paths for compositors lacking
+// it can be tried on one that has it.
+bool lvWlRefusedGlobal(const char* interface);
 // Binds the global if it is one of those above; false if it is not.
 bool lvWlBindGlobal(LvWlGlobals& globals, std::uint32_t name, const char* interface, std::uint32_t version);
 // Destroys what was bound (not the registry or the connection).

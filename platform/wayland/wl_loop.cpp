@@ -6,51 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/wayland/wl_layout.h"
+#include "platform/wayland/wl_present.h"
 
 namespace {
 
 LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendData(window)); }
-
-// The window is shown while a view the picture is on still gets frames
-// (any view, before anything is lit); a paint then draws for somebody.
-bool anyoneLooks(const LvWlWindow& window, std::int64_t now_ns) {
-    const LvWlRect& lit = window.picture.lit;
-    bool any_view = false;
-    for (const LvWlView& view : window.views) {
-        if (!view.surface || view.closed || view.area.empty()) continue;
-        any_view = true;
-        if (!lit.empty() && lvWlIntersect(lit, view.area).empty()) continue;
-        if (!lvWlViewAsleep(view, now_ns)) return true;
-    }
-    return !any_view;
-}
-
-// Sends each view what it lacks; a view the compositor closed gives its
-// buffers back and stays away.
-bool commitViews(LvWlWindow& window) {
-    const std::int64_t now = lvMonotonicNanoseconds();
-    for (LvWlView& view : window.views) {
-        if (view.closed) {
-            for (LvWlSlot& slot : view.slots) lvWlFreeSlot(slot);
-            continue;
-        }
-        std::string error;
-        if (!lvWlCommitView(view, window.globals, window.picture, now, error)) {
-            std::fprintf(stderr, "lumivex: %s\n", error.c_str());
-            window.end_status = 1;
-            return false;
-        }
-    }
-    const bool looks = anyoneLooks(window, now);
-    if (looks != window.shown && window.window) {
-        window.shown = looks;
-        lvSetWindowShown(window.window, looks);
-    }
-    return true;
-}
 
 // What the compositor said that the window must hear of.
 bool afterDispatch(LvWlWindow& window) {
@@ -82,7 +44,7 @@ bool lvWlWaitEvents(HWND handle, std::int64_t deadline_ns) {
     for (;;) {
         if (!afterDispatch(*window)) return false;
         if (!lvIsWindowAlive(handle)) return true;
-        if (!commitViews(*window)) return false;
+        if (!lvWlPresentViews(*window)) return false;
         if (lvIsWindowInvalid(handle)) return true;
         int handled = 0;
         while (wl_display_prepare_read(display) != 0) {

@@ -30,6 +30,7 @@ void pointFrame(const LvWlPicture& picture, LvFramebuffer& frame) {
                           picture.capacity_width * kBytesPerPixel, kBytesPerPixel};
     frame.left = picture.box.left;
     frame.top = picture.box.top;
+    frame.format = picture.format;
 }
 
 // A box of the capacity's size around need, inside the window.
@@ -157,8 +158,9 @@ void lvWlCopyPicture(const LvWlPicture& picture, const LvWlRect& box, std::uint8
 
 void lvWlFreePicture(LvWlPicture& picture) {
     if (picture.pixels) munmap(picture.pixels, picture.bytes);
-    const int width = picture.window_width, height = picture.window_height;
-    picture = LvWlPicture{};
-    picture.window_width = width;
-    picture.window_height = height;
+    LvWlPicture empty;
+    empty.format = picture.format;
+    empty.window_width = picture.window_width;
+    empty.window_height = picture.window_height;
+    picture = empty;
 }

@@ -11,6 +11,9 @@
 #include "platform/wayland/wl_geometry.h"
 
 struct LvWlPicture {
+    // How the window's device context writes pixels, where not plain
+    // blue, green, red and a zero byte.
+    const LvPixelFormat* format = nullptr;
     std::uint8_t* pixels = nullptr;  // mapped, zero until written
     std::size_t bytes = 0;
     int capacity_width = 0, capacity_height = 0;

@@ -15,6 +15,7 @@
 #include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wl_layout.h"
 #include "platform/wayland/wl_loop.h"
+#include "platform/wayland/wl_present.h"
 #include "xdg-output-client.h"
 
 int lvWlViewOf(const LvWlWindow& window, const wl_surface* surface) {
@@ -41,7 +42,7 @@ LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendDat
 
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     LvWlWindow& window = *static_cast<LvWlWindow*>(data);
-    if (lvWlBindGlobal(window.globals, name, interface, version)) return;
+    if (lvWlRefusedGlobal(interface) || lvWlBindGlobal(window.globals, name, interface, version)) return;
     if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         lvWlBindSeat(window.input, registry, name, version);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
@@ -90,6 +91,8 @@ void present(HWND handle, int x, int y, int width, int height) {
     const LvWlRect changed{x, y, x + width, y + height};
     for (LvWlView& view : window->views)
         if (!lvWlIntersect(changed, view.area).empty()) view.stale = true;
+    // A failure has its message and end status; the loop then ends the run.
+    if (!lvWlPresentViews(*window)) window->failed = true;
 }
 
 // The outputs' areas in the window, the one at the compositor's origin
@@ -223,6 +226,8 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
         return nullptr;
     }
     window->input.window = window;
+    lvMakePixelFormat(0xFF0000, 0x00FF00, 0x0000FF, 32, 32, window->format);
+    window->picture.format = &window->format;
     window->mode = target.mode == LvWindowMode::FullScreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
     if (!connect(*window) || !makeViews(*window, target) || window->width < 1) {
         releaseWindow(window);

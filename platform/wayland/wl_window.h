@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/linux/gdi/pixel_format.h"
 #include "platform/linux/user/window.h"
 #include "platform/wayland/wl_globals.h"
 #include "platform/wayland/wl_input.h"
@@ -24,6 +25,9 @@ struct LvWlWindow {
     LvWlView views[kLvWlViews];
     LvWlInput input;
     LvWlPicture picture;
+    // Lit pixels opaque: compositors and their screenshots may read the
+    // fourth byte of XRGB8888 as alpha.
+    LvPixelFormat format;
     LvWindowMode mode = LvWindowMode::Window;
     HWND window = nullptr;
     // The window's size in device pixels.

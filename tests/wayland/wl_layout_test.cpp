@@ -7,7 +7,13 @@
 #include <ostream>
 #include <vector>
 
+#include <wayland-client-protocol.h>
+
+#include <memory>
+
 #include "platform/wayland/wl_geometry.h"
+#include "platform/wayland/wl_layout.h"
+#include "platform/wayland/wl_outputs.h"
 #include "platform/wayland/wl_picture.h"
 
 namespace {
@@ -167,5 +173,76 @@ TEST(WaylandPicture, ANewSizeForgetsWhatLiesBeyondIt) {
     EXPECT_EQ(store.at(15, 15), 0x010203u);
     EXPECT_EQ(store.at(5, 5), 0u);
 }
+
+// Stand-ins for objects the layout only tests for presence.
+int token;
+template <typename T>
+T* present() {
+    return reinterpret_cast<T*>(&token);
+}
+
+// Without xdg-output the mode gives the size, turned as the output is.
+TEST(WaylandOutputs, AQuarterTurnMakesALandscapeModeAPortraitOutput) {
+    LvWlOutput output;
+    output.output = present<wl_output>();
+    output.done = true;
+    output.mode_width = 640;
+    output.mode_height = 480;
+    output.scale = 2;
+    output.x = 100;
+    EXPECT_EQ(lvWlLogicalRect(output), (LvWlRect{100, 0, 420, 240}));
+    for (int transform : {WL_OUTPUT_TRANSFORM_90, WL_OUTPUT_TRANSFORM_FLIPPED_270}) {
+        output.transform = transform;
+        EXPECT_EQ(lvWlLogicalRect(output), (LvWlRect{100, 0, 340, 320})) << "transform " << transform;
+    }
+}
+
+struct Placed {
+    const char* name;
+    int asked_width, asked_height;
+    int preferred_scale120;
+    bool viewporter;
+    LvWlRect logical;
+    int scale120;
+};
+
+void PrintTo(const Placed& c, std::ostream* out) { *out << c.name; }
+
+class WaylandPlacement : public ::testing::TestWithParam<Placed> {};
+
+// Two outputs of 1280x720 side by side; what the second's surface covers.
+TEST_P(WaylandPlacement, TheCompositorsConfigureSizeIsHonoured) {
+    const Placed& c = GetParam();
+    auto window = std::make_unique<LvWlWindow>();
+    window->mode = LvWindowMode::FullScreen;
+    if (c.viewporter) window->globals.viewporter = present<wp_viewporter>();
+    for (int i = 0; i < 2; ++i) {
+        LvWlOutput& output = window->outputs.slots[i];
+        output.output = present<wl_output>();
+        output.done = output.logical_known = true;
+        output.logical_x = 1280 * i;
+        output.logical_width = 1280;
+        output.logical_height = 720;
+        window->views[i].surface = present<wl_surface>();
+    }
+    LvWlView& view = window->views[1];
+    view.asked_width = c.asked_width;
+    view.asked_height = c.asked_height;
+    view.preferred_scale120 = c.preferred_scale120;
+    const LvWlPlacement placed = lvWlPlacementOf(*window, 1);
+    EXPECT_EQ(placed.logical, c.logical);
+    EXPECT_EQ(placed.scale120, c.scale120);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lumivex, WaylandPlacement,
+    ::testing::Values(Placed{"NotYetConfigured", 0, 0, 0, true, {1280, 0, 2560, 720}, 120},
+                      Placed{"ItsOutput", 1280, 720, 0, true, {1280, 0, 2560, 720}, 120},
+                      // One full-screen toplevel over the whole layout.
+                      Placed{"AllOutputs", 2560, 720, 0, true, {0, 0, 2560, 720}, 120},
+                      Placed{"Smaller", 1000, 700, 0, true, {1280, 0, 2280, 700}, 120},
+                      Placed{"Fractional", 1280, 720, 180, true, {1280, 0, 2560, 720}, 180},
+                      Placed{"FractionalUnseen", 1280, 720, 180, false, {1280, 0, 2560, 720}, 120}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

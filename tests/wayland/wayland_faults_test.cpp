@@ -1,0 +1,144 @@
+// lumivex on a headless sway where things go less smoothly: started with
+// one socket only, started before any output, an output added under a
+// resting pointer, outputs switched off, and what it leaves behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/wayland/compositor_session.h"
+
+namespace {
+
+const std::string kLumivex = LUMIVEX_BINARY;
+const std::string kPointerTool = POINTER_TOOL;
+const std::string kSocketLauncher = SOCKET_LAUNCHER;
+constexpr std::uint32_t kBlack = 0;
+
+#define START_SWAY(session, ...)                                                      \
+    SwaySession session(__VA_ARGS__);                                                 \
+    if (!session.ok()) {                                                              \
+        if (session.why().rfind("not installed", 0) == 0) GTEST_SKIP() << session.why(); \
+        FAIL() << session.why();                                                      \
+    }
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool running(const Program& program) { return waitpid(program.pid, nullptr, WNOHANG) == 0; }
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Surface commits in a protocol log so far.
+int commits(const std::string& log) {
+    int count = 0;
+    for (std::size_t at = log.find(".commit()"); at != std::string::npos; at = log.find(".commit()", at + 1)) ++count;
+    return count;
+}
+
+TEST(WaylandStart, AClientHandedOneSocketShowsTheSaver) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kSocketLauncher, kLumivex, "--fullscreen"});
+    sleepFor(1.0);
+    ASSERT_TRUE(running(saver)) << session.wait(saver, 1).errors;
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    EXPECT_GT(shot.count(kBlack), shot.width * shot.height / 2) << "the output is not covered";
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+TEST(WaylandStart, FullScreenWaitsForTheFirstOutput) {
+    START_SWAY(session, {});
+    Program saver = session.start({kLumivex, "--fullscreen"});
+    sleepFor(1.0);
+    ASSERT_TRUE(running(saver)) << "lumivex gave up without an output: " << session.wait(saver, 1).errors;
+    ASSERT_TRUE(session.swaymsg("create_output"));
+    OutputPicture shot;
+    bool covered = false;
+    for (int round = 0; round < 20 && !covered; ++round) {
+        sleepFor(0.25);
+        covered = session.grab("HEADLESS-1", shot) && shot.count(kBlack) > shot.width * shot.height / 2;
+    }
+    EXPECT_TRUE(covered) << "the output that came is not covered";
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+// The new output lies left of the first, so every place in the window
+// moves right under the resting pointer: a jitter is still a jitter.
+TEST(WaylandPointer, AJitterAfterANewOutputDoesNotEndTheSaver) {
+    START_SWAY(session, {"resolution 320x240 position 320 0"}, {"output HEADLESS-2 resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--fullscreen"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.run({kPointerTool, "move", "1", "1", "wait", "200"}));
+    ASSERT_TRUE(session.swaymsg("create_output"));
+    sleepFor(1.0);
+    ASSERT_TRUE(running(saver)) << "lumivex ended when the output came";
+    ASSERT_TRUE(session.run({kPointerTool, "move", "2", "-1", "wait", "100", "move", "-1", "2"}));
+    sleepFor(1.0);
+    ASSERT_TRUE(running(saver)) << "a jitter after the new output ended lumivex";
+    ASSERT_TRUE(session.run({kPointerTool, "move", "60", "40"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_TRUE(ended.exited) << "real motion did not end lumivex";
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+// An hour into a screen saver the monitors are off, or the window is on
+// a workspace nobody looks at: the compositor asks for no frames, and
+// nothing is drawn or sent until it does again. (Headless sway cannot
+// switch its outputs off; a hidden workspace does the same to frames.)
+TEST(WaylandFrames, NothingIsSentWhileNothingIsShown) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--window", "200x150"}, {"WAYLAND_DEBUG=1", "LUMIVEX_TICK_MS=20"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.swaymsg("workspace 2"));
+    // Frames asked for and not given count as nobody looking after a while.
+    sleepFor(2.0);
+    const int before = commits(readAll(saver.errors_path));
+    sleepFor(1.5);
+    const int during = commits(readAll(saver.errors_path)) - before;
+    ASSERT_TRUE(session.swaymsg("workspace 1"));
+    sleepFor(1.0);
+    const int after = commits(readAll(saver.errors_path)) - before - during;
+    ASSERT_TRUE(running(saver));
+    kill(saver.pid, SIGTERM);
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(during, 0) << "commits while the window was hidden";
+    EXPECT_GT(after, 10) << "nothing drawn once the window was shown again";
+}
+
+// What the seat gave is given back, not only forgotten.
+TEST(WaylandFaults, PointerAndKeyboardAreReleasedAtTheEnd) {
+    START_SWAY(session, {"resolution 320x240 position 0 0"});
+    Program saver = session.start({kLumivex, "--window", "200x150"}, {"WAYLAND_DEBUG=1"});
+    sleepFor(1.0);
+    // Our own virtual devices give the seat a pointer and a keyboard; a
+    // key other than Escape leaves the window open.
+    ASSERT_TRUE(session.run({kPointerTool, "move", "5", "5"}));
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    ASSERT_TRUE(session.swaymsg("[app_id=lumivex] kill"));
+    Ended ended = session.wait(saver, 5);
+    ASSERT_EQ(ended.status, 0) << ended.errors;
+    for (const char* object : {"wl_pointer@", "wl_keyboard@"}) {
+        const std::size_t at = ended.errors.rfind(std::string("-> ") + object);
+        ASSERT_NE(at, std::string::npos) << object;
+        EXPECT_EQ(ended.errors.compare(ended.errors.find('.', at), 10, ".release()"), 0)
+            << object << " ended without release: " << ended.errors.substr(at, 60);
+    }
+}
+
+}  // namespace
