@@ -6,29 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include "tests/wayland/compositor_session.h"
+#include "tests/wayland/test_support.h"
 
 namespace {
 
-const std::string kLumivex = LUMIVEX_BINARY;
-const std::string kPointerTool = POINTER_TOOL;
-const std::string kSocketLauncher = SOCKET_LAUNCHER;
-constexpr std::uint32_t kBlack = 0;
+const std::string kPointerTool = WAYLAND_POINTER_TOOL;
+const std::string kSocketLauncher = WAYLAND_SOCKET_LAUNCHER;
 
-#define START_SWAY(session, ...)                                                      \
-    SwaySession session(__VA_ARGS__);                                                 \
-    if (!session.ok()) {                                                              \
-        if (session.why().rfind("not installed", 0) == 0) GTEST_SKIP() << session.why(); \
-        FAIL() << session.why();                                                      \
-    }
-
-void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+#define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
 
 bool running(const Program& program) { return waitpid(program.pid, nullptr, WNOHANG) == 0; }
 

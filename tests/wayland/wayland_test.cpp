@@ -2,7 +2,6 @@
 // and 2, input that ends full screen and input that does not, the window,
 // and the compositor going away.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,67 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/wayland/compositor_session.h"
+#include "tests/wayland/test_support.h"
 
 namespace {
 
-const std::string kLumivex = LUMIVEX_BINARY;
-const std::string kPointerTool = POINTER_TOOL;
-constexpr std::uint32_t kBlack = 0;
+const std::string kPointerTool = WAYLAND_POINTER_TOOL;
 
 #define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
-#define START_SESSION(Kind, session, ...)                                                        \
-    Kind session(__VA_ARGS__);                                                                   \
-    if (!session.ok()) {                                                                         \
-        if (session.why().rfind("not installed", 0) == 0) {                                     \
-            GTEST_SKIP() << #Kind ": " << session.why();                                            \
-        }                                                                                        \
-        FAIL() << session.why();                                                                 \
-    }
-
-void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-bool readPng(const std::string& path, OutputPicture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] =
-            (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
-    return true;
-}
-
-// What lumivex --render makes of the same seed after ticks, or an empty
-// picture.
-OutputPicture rendered(SwaySession& session, int width, int height, long ticks) {
-    OutputPicture picture;
-    char pattern[] = "/tmp/lumivex-render-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) return picture;
-    close(fd);
-    std::string path = std::string(pattern) + ".png";
-    std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (session.run({kLumivex, "--render", path, "--size", size, "--ticks", std::to_string(ticks), "--clock",
-                     "1000"},
-                    30))
-        readPng(path, picture);
-    unlink(path.c_str());
-    unlink(pattern);
-    return picture;
-}
-
-long reportedTicks(const std::string& errors) {
-    long ticks = -1;
-    std::size_t at = errors.find("lumivex: ticks ");
-    if (at != std::string::npos) std::sscanf(errors.c_str() + at, "lumivex: ticks %ld", &ticks);
-    return ticks;
-}
 
 TEST(WaylandFullScreen, CoversTwoOutputsOfDifferentSizesAndTheDotsReachBoth) {
     START_SWAY(session, {"resolution 400x300 position 0 0", "resolution 240x180 position 400 60"});
