@@ -19,8 +19,6 @@ const std::string kSocketLauncher = WAYLAND_SOCKET_LAUNCHER;
 
 #define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
 
-bool running(const Program& program) { return waitpid(program.pid, nullptr, WNOHANG) == 0; }
-
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
