@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# A whole full-screen run of the saver under headless sway (one 1920x1080
-# output, pixman renderer) beside the same under Xvfb at 1920x1080: the CPU
-# time of the saver and of the compositor or X server over the same time
-# (from /proc/PID/schedstat, in nanoseconds), the saver's peak resident
-# memory (VmHWM) and its tick rate (LUMIVEX_TICK_REPORT). Each runs REPEAT
-# times, taking turns; the run with the median total is shown.
+# Whole full-screen runs of the saver under headless sway (pixman renderer)
+# on the layouts people have, beside Xvfb: the CPU time of the saver and of
+# the compositor or X server over the same time (from /proc/PID/schedstat,
+# in nanoseconds), the saver's peak resident memory (VmHWM) and its tick
+# rate (LUMIVEX_TICK_REPORT). Then the saver in a window nobody looks at (on
+# a workspace not shown: the compositor asks for no frames, as with its
+# outputs off, which headless sway cannot do) beside the same window shown.
+# Each case runs REPEAT times, taking turns; the run with the median total
+# is shown.
 #
 # sway will not run as root: as root it runs as nobody, in a private
 # runtime folder.
@@ -17,7 +20,7 @@ lumivex=${1:?usage: wayland_run.sh LUMIVEX_BINARY [SECONDS]}
 seconds=${2:-20}
 warmup=${WARMUP:-3}
 repeat=${REPEAT:-3}
-for tool in sway Xvfb; do
+for tool in sway swaymsg Xvfb; do
   command -v $tool >/dev/null || { echo "wayland_run: $tool is not installed (tools/deps.sh test)" >&2; exit 1; }
 done
 
@@ -32,32 +35,48 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/process_time.sh"
 
-# Starts the server; sets server_pid and the environment the saver needs.
+# name|outputs (sway "output" lines, ';' between outputs)|X screen for the same pixels
+layouts=(
+  "one-1080p|resolution 1920x1080 position 0 0|1920x1080"
+  "two-4k|resolution 3840x2160 position 0 0;resolution 3840x2160 position 3840 0|7680x2160"
+  "4k@2+1080p|resolution 3840x2160 position 0 0 scale 2;resolution 1920x1080 position 1920 0|5760x2160"
+  "4k+4k@2|resolution 3840x2160 position 0 0;resolution 3840x2160 position 3840 0 scale 2|7680x2160"
+)
+
+# start_sway OUTPUTS: sets server_pid, ipc and the environment the saver needs.
 start_sway() {
-  # Its own folder in /tmp: nobody cannot pass through ours.
   local run
   run=$(mktemp -d /tmp/lumivex-sway-XXXXXX)
   echo "$run" >>"$work/runtime_dirs"
-  printf 'xwayland disable\noutput HEADLESS-1 resolution 1920x1080 position 0 0\n' >"$run/config"
+  local outputs count=0
+  IFS=';' read -r -a outputs <<<"$1"
+  {
+    echo "xwayland disable"
+    for output in "${outputs[@]}"; do
+      count=$((count + 1))
+      echo "output HEADLESS-$count $output"
+    done
+  } >"$run/config"
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody "$run"
     as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   fi
-  env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1 \
+  env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$count" \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "${as[@]}" sway -c "$run/config" >"$work/sway.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     local socket
     socket=$(cd "$run" && ls wayland-? 2>/dev/null | head -n1 || true)
-    if [ -n "$socket" ]; then
+    ipc=$(ls "$run"/sway-ipc.* 2>/dev/null | head -n1 || true)
+    if [ -n "$socket" ] && [ -n "$ipc" ]; then
       client_env=(XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY="$socket" LUMIVEX_BACKEND=wayland)
       sleep 0.5
       return 0
     fi
     sleep 0.1
   done
-  echo "wayland_run: sway would not start" >&2
+  echo "wayland_run: sway would not start ($1)" >&2
   cat "$work/sway.log" >&2
   exit 1
 }
@@ -66,7 +85,7 @@ start_xvfb() {
   local display
   for display in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 "${1}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     server_pid=$!
     for _ in $(seq 50); do
       if [ -e "/tmp/.X11-unix/X$display" ]; then
@@ -80,13 +99,19 @@ start_xvfb() {
   exit 1
 }
 
-# measure NAME: prints "NAME saver_cpu_ns server_cpu_ns peak_kb ticks elapsed_s".
+# measure NAME SERVER SETUP MODE...: prints
+# "NAME saver_cpu_ns server_cpu_ns peak_kb ticks elapsed_s".
 measure() {
-  local name=$1
-  if [ "$name" = sway ]; then start_sway; else start_xvfb; fi
+  local name=$1 server=$2 setup=$3
+  shift 3
+  if [ "$server" = sway ]; then start_sway "$setup"; else start_xvfb "$setup"; fi
   env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LUMIVEX_TICK_REPORT=1 "${client_env[@]}" \
-    "$lumivex" --fullscreen 2>"$work/saver.err" &
+    "$lumivex" "$@" 2>"$work/saver.err" &
   local saver=$!
+  sleep 1
+  if [ "$name" = hidden ]; then
+    swaymsg -s "$ipc" workspace 2 >/dev/null
+  fi
   sleep "$warmup"
   kill -0 "$saver" 2>/dev/null || { echo "wayland_run: the saver ended early:" >&2; cat "$work/saver.err" >&2; exit 1; }
   local s0 c0 s1 c1 peak
@@ -108,14 +133,21 @@ measure() {
 
 results=$work/results
 : >"$results"
+cases=()
 for _ in $(seq "$repeat"); do
-  for name in sway Xvfb; do measure "$name" >>"$results"; done
+  for layout in "${layouts[@]}"; do
+    IFS='|' read -r name outputs screen <<<"$layout"
+    measure "sway:$name" sway "$outputs" --fullscreen >>"$results"
+    measure "Xvfb:$screen" xvfb "$screen" --fullscreen >>"$results"
+  done
+  measure shown sway "resolution 1920x1080 position 0 0" --window 1900x1040 >>"$results"
+  measure hidden sway "resolution 1920x1080 position 0 0" --window 1900x1040 >>"$results"
 done
 
-printf '%-6s %14s %14s %14s %10s %9s\n' server "saver CPU s/s" "server CPU s/s" "together s/s" "peak MB" "ticks/s"
-for name in sway Xvfb; do
-  grep "^$name " "$results" | awk -v s="$seconds" '{ print ($2 + $3), $0 }' | sort -n |
+printf '%-16s %14s %14s %14s %10s %9s\n' case "saver CPU s/s" "server CPU s/s" "together s/s" "peak MB" "ticks/s"
+awk '{ print $1 }' "$results" | awk '!seen[$0]++' | while read -r name; do
+  grep "^$name " "$results" | awk '{ print ($2 + $3), $0 }' | sort -n |
     awk -v n="$repeat" 'NR == int((n + 1) / 2) { $1 = ""; print }' |
-    awk -v s="$seconds" '{ printf "%-6s %14.4f %14.4f %14.4f %10.1f %9.1f\n", $1, $2 / 1e9 / s, $3 / 1e9 / s,
+    awk -v s="$seconds" '{ printf "%-16s %14.4f %14.4f %14.4f %10.1f %9.1f\n", $1, $2 / 1e9 / s, $3 / 1e9 / s,
                            ($2 + $3) / 1e9 / s, $4 / 1024, ($6 > 0 ? $5 / $6 : 0) }'
 done
