@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wayland/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {
@@ -392,5 +393,39 @@ INSTANTIATE_TEST_SUITE_P(Lumivex, MutterInput,
                                                      true},
                                            InputCase{"EnterAndJitter", kJitter, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// A layer surface the compositor closes (here as its output goes) is not
+// made again, which a compositor closing overlays by policy would answer
+// with another close, endlessly; yet an output that comes back gets one.
+// (KWin removes the output with the close, so this cannot show a close by
+// policy; it shows that the closed surface's slot takes a new output.)
+TEST(KwinOutputs, AClosedLayerSurfaceStaysClosedAndAReturningOutputGetsANewOne) {
+    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = 2});
+    Program saver = session.start({kLumivex, "--fullscreen"}, {"WAYLAND_DEBUG=1"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.outputs({"disable", "Virtual-1"})) << session.lastErrors();
+    sleepFor(1.0);
+    const std::string after_close = readAll(saver.errors_path);
+    ASSERT_TRUE(session.outputs({"enable", "Virtual-1"})) << session.lastErrors();
+    sleepFor(1.0);
+    const std::string after_return = readAll(saver.errors_path);
+    ASSERT_TRUE(running(saver));
+    ASSERT_TRUE(session.input({"key", kKeyA})) << session.lastErrors();
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_GE(occurrences(after_close, ".closed()"), 1) << "KWin closed no layer surface";
+    EXPECT_EQ(occurrences(after_close, ".get_layer_surface("), 2) << "a closed surface was made again";
+    EXPECT_EQ(occurrences(after_return, ".get_layer_surface("), 3) << "the output that came back got no surface";
+}
 
 }  // namespace
