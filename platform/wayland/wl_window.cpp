@@ -1,18 +1,16 @@
-// The window object over the Wayland connection: the registry, the back
-// end's calls from the window layer, making the window and ending it.
+// The window object over the Wayland connection: the back end's calls from
+// the window layer, making the window and ending it.
 #include "platform/wayland/wl_window.h"
 
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/linux/gdi/window_dc.h"
 #include "platform/wayland/wayland_backend.h"
+#include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_layout.h"
 #include "platform/wayland/wl_loop.h"
 #include "platform/wayland/wl_present.h"
@@ -39,37 +37,6 @@ void lvWlSend(LvWlWindow& window, UINT message, WPARAM wparam, LPARAM lparam) {
 namespace {
 
 LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendData(window)); }
-
-void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-    LvWlWindow& window = *static_cast<LvWlWindow*>(data);
-    if (lvWlRefusedGlobal(interface) || lvWlBindGlobal(window.globals, name, interface, version)) return;
-    if (std::strcmp(interface, wl_seat_interface.name) == 0) {
-        lvWlBindSeat(window.input, registry, name, version);
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        if (!lvWlAddOutput(window.outputs, registry, name, version))
-            std::fprintf(stderr, "lumivex: more than %d outputs; the others stay as they are\n", kLvWlMaxOutputs);
-    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && !window.outputs.manager) {
-        window.outputs.manager = static_cast<zxdg_output_manager_v1*>(
-            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, version < 3 ? version : 3));
-        lvWlWatchLogical(window.outputs);
-    }
-}
-
-// An output unplugged: its view goes (a frame in flight is dropped with
-// it) and the window is laid out again.
-void globalRemove(void* data, wl_registry*, uint32_t name) {
-    LvWlWindow& window = *static_cast<LvWlWindow*>(data);
-    const int slot = lvWlFindOutput(window.outputs, name);
-    if (slot < 0) return;
-    window.views[kLvWlWindowView].entered &= ~(1u << slot);
-    window.views[kLvWlWindowView].changed = true;
-    lvWlDestroyView(window.views[slot]);
-    lvWlForgetPointerView(window.input, slot);
-    lvWlForgetOutput(window.outputs.slots[slot]);
-    window.outputs.changed = true;
-}
-
-const wl_registry_listener kRegistryListener{global, globalRemove};
 
 // The store follows the picture; a blit writes only there.
 void place(HWND handle, int x, int y, int width, int height) {
@@ -145,44 +112,6 @@ void release(HWND handle) { releaseWindow(windowOf(handle)); }
 
 constexpr LvBackend kBackend{present, lvWlWaitEvents, release, place, monitors, screenOrigin};
 
-// The connection a probe left open, for the window to take: a compositor
-// that hands its client one socket (WAYLAND_SOCKET) hands it over once.
-wl_display* probed = nullptr;
-
-bool roundtrip(LvWlWindow& window) {
-    if (wl_display_roundtrip(window.globals.display) >= 0) return true;
-    lvWlLost(window);
-    return false;
-}
-
-bool connect(LvWlWindow& window) {
-    window.globals.display = probed ? probed : wl_display_connect(nullptr);
-    probed = nullptr;
-    if (!window.globals.display) {
-        const char* named = std::getenv("WAYLAND_DISPLAY");
-        if (!named || !*named)
-            std::fputs("lumivex: WAYLAND_DISPLAY is not set\n", stderr);
-        else
-            std::fprintf(stderr, "lumivex: cannot connect to the Wayland compositor '%s'\n", named);
-        return false;
-    }
-    window.globals.registry = wl_display_get_registry(window.globals.display);
-    wl_registry_add_listener(window.globals.registry, &kRegistryListener, &window);
-    // Globals, then what the outputs say of themselves.
-    if (!roundtrip(window) || !roundtrip(window)) return false;
-    const LvWlGlobals& g = window.globals;
-    const char* lacking = !g.compositor ? "wl_compositor"
-                          : !g.shm      ? "wl_shm"
-                          : !g.wm_base && !(window.mode == LvWindowMode::FullScreen && g.layer_shell)
-                              ? "xdg_wm_base"
-                              : nullptr;
-    if (lacking) {
-        std::fprintf(stderr, "lumivex: the Wayland compositor offers no %s\n", lacking);
-        return false;
-    }
-    return true;
-}
-
 bool anyOutput(const LvWlWindow& window) {
     for (const LvWlOutput& output : window.outputs.slots)
         if (lvWlOutputReady(output)) return true;
@@ -198,7 +127,7 @@ bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
         while (!anyOutput(window))
             if (wl_display_dispatch(window.globals.display) < 0) return lvWlLost(window);
         window.outputs.changed = true;
-        return lvWlApplyLayout(window) && roundtrip(window) && lvWlApplyLayout(window);
+        return lvWlApplyLayout(window) && lvWlRoundtrip(window) && lvWlApplyLayout(window);
     }
     if (!lvWlMakeWindowView(window.views[kLvWlWindowView], window.globals, window.outputs, target.width,
                             target.height)) {
@@ -206,18 +135,10 @@ bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
         return false;
     }
     window.views[kLvWlWindowView].changed = true;
-    return roundtrip(window) && lvWlApplyLayout(window);
+    return lvWlRoundtrip(window) && lvWlApplyLayout(window);
 }
 
 }  // namespace
-
-bool lvWaylandAvailable() {
-    const char* socket = std::getenv("WAYLAND_SOCKET");
-    const char* named = std::getenv("WAYLAND_DISPLAY");
-    if ((!socket || !*socket) && (!named || !*named)) return false;
-    if (!probed) probed = wl_display_connect(nullptr);
-    return probed != nullptr;
-}
 
 HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
     auto* window = new (std::nothrow) LvWlWindow;
@@ -229,7 +150,7 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
     lvMakePixelFormat(0xFF0000, 0x00FF00, 0x0000FF, 32, 32, window->format);
     window->picture.format = &window->format;
     window->mode = target.mode == LvWindowMode::FullScreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
-    if (!connect(*window) || !makeViews(*window, target) || window->width < 1) {
+    if (!lvWlConnect(*window) || !makeViews(*window, target) || window->width < 1) {
         releaseWindow(window);
         return nullptr;
     }
