@@ -278,30 +278,8 @@ TEST(WestonFallback, AtScaleTwoShowsTheRenderedPictureInDevicePixels) {
 
 // The box around the pixels that differ from the desktop below weston's
 // panel (whose clock changes): the window, which has no frame here.
-struct Box {
-    int left, top, width, height;
-};
-
 Box changedBox(const OutputPicture& desktop, const OutputPicture& shot, int panel) {
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = panel; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) != desktop.at(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return Box{left, top, right - left + 1, bottom - top + 1};
-}
-
-OutputPicture crop(const OutputPicture& shot, const Box& box) {
-    OutputPicture part;
-    part.width = box.width;
-    part.height = box.height;
-    for (int y = box.top; y < box.top + box.height; ++y)
-        for (int x = box.left; x < box.left + box.width; ++x) part.pixels.push_back(shot.at(x, y));
-    return part;
+    return boxWhere(shot, panel, [&](int x, int y) { return shot.at(x, y) != desktop.at(x, y); });
 }
 
 // Inside the window is the picture lumivex --render makes at its size,

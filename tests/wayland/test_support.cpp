@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,3 +73,25 @@ void keepShot(const std::string& name, const OutputPicture& picture) {
 }
 
 bool running(const Program& program) { return program.pid > 0 && waitpid(program.pid, nullptr, WNOHANG) == 0; }
+
+Box boxWhere(const OutputPicture& shot, int first_row, const std::function<bool(int, int)>& wanted) {
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = first_row; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (wanted(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+OutputPicture crop(const OutputPicture& shot, const Box& box) {
+    OutputPicture part;
+    part.width = box.width;
+    part.height = box.height;
+    for (int y = box.top; y < box.top + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x) part.pixels.push_back(shot.at(x, y));
+    return part;
+}

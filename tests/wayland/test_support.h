@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tests/wayland/compositor_session.h"
@@ -35,6 +36,13 @@ struct LitRuns {
     int short_inside = 0;  // runs shorter than 3 away from the edges
 };
 LitRuns litRuns(const OutputPicture& picture, bool along_rows);
+// The box around the pixels from first_row down for which wanted(x, y)
+// holds, and a copy of a picture's box.
+struct Box {
+    int left, top, width, height;
+};
+Box boxWhere(const OutputPicture& shot, int first_row, const std::function<bool(int, int)>& wanted);
+OutputPicture crop(const OutputPicture& shot, const Box& box);
 // Keeps a picture for a person to look at, as NAME.ppm in the folder
 // LUMIVEX_TEST_SHOTS names (nothing when it is not set).
 void keepShot(const std::string& name, const OutputPicture& picture);

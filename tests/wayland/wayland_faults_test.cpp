@@ -6,10 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/wayland/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {
@@ -18,13 +17,6 @@ const std::string kPointerTool = WAYLAND_POINTER_TOOL;
 const std::string kSocketLauncher = WAYLAND_SOCKET_LAUNCHER;
 
 #define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Surface commits in a protocol log so far.
 int commits(const std::string& log) {

@@ -150,30 +150,8 @@ void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 // The box around the pure black pixels: the window's inside, as the
 // desktop and the frame are grey or coloured.
-struct Box {
-    int left, top, width, height;
-};
-
 Box blackBox(const OutputPicture& shot) {
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == kBlack) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return Box{left, top, right - left + 1, bottom - top + 1};
-}
-
-OutputPicture crop(const OutputPicture& shot, const Box& box) {
-    OutputPicture part;
-    part.width = box.width;
-    part.height = box.height;
-    for (int y = box.top; y < box.top + box.height; ++y)
-        for (int x = box.left; x < box.left + box.width; ++x) part.pixels.push_back(shot.at(x, y));
-    return part;
+    return boxWhere(shot, 0, [&](int x, int y) { return shot.at(x, y) == kBlack; });
 }
 
 class WaylandWindow : public ::testing::TestWithParam<WindowCase> {};
