@@ -18,9 +18,14 @@ test+=(rpm rpmlint cpio)
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
 # Wine is wanted for the Windows tests, Emscripten for the web page,
-# chromium for its browser test and mutter (with dbus-daemon) for the
-# Wayland test on GNOME's compositor; their absence is reported, not fatal.
-optional=(wine wine64 emscripten chromium mutter dbus-daemon)
+# chromium, firefox-esr and WebKitGTK (its WebDriver, and its Python binding
+# for the test's window) for its browser tests, node and npm for the
+# Firefox driver, and mutter (with dbus-daemon) for the Wayland test on
+# GNOME's compositor; their absence is reported, not fatal.
+optional=(wine wine64 emscripten chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi nodejs
+          mutter dbus-daemon)
+# A node from elsewhere brings its own npm, which Debian's would clash with.
+command -v npm >/dev/null || optional+=(npm)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;
@@ -51,7 +56,10 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
   fi
   if [ ${#optional_missing[@]} -gt 0 ]; then
     echo "Installing: ${optional_missing[*]}"
-    $sudo apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
-      echo "Not all of ${optional_missing[*]} could be installed: the Windows tests (Wine), the web page (emscripten), its browser test (chromium) or the test on mutter will be skipped." >&2
+    # One at a time, so that one that cannot be had leaves the others in.
+    for pkg in "${optional_missing[@]}"; do
+      $sudo apt-get install -y -q --no-install-recommends "$pkg" ||
+        echo "$pkg could not be installed: the tests that need it (the Windows tests for Wine, the web page for emscripten, a browser test for its browser or driver, the test on mutter) will be skipped." >&2
+    done
   fi
 fi

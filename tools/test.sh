@@ -16,12 +16,21 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # The web page needs Debian's Emscripten; the native tests compare it, in
-# chromium, with the desktop program.
+# chromium, firefox-esr and WebKitGTK, with the desktop program.
 presets=(native asan windows)
 if command -v emcmake >/dev/null; then
   presets+=(web)
 else
   echo "=== web skipped: emscripten is not installed (the browser test skips too) ==="
+fi
+
+# The Firefox test's driver, at the versions in tests/web/package-lock.json.
+if command -v npm >/dev/null; then
+  echo "=== npm ci: tests/web ==="
+  npm ci --prefix tests/web --no-audit --no-fund ||
+    echo "npm ci failed: the Firefox browser test will be skipped" >&2
+else
+  echo "=== npm skipped: it is not installed (the Firefox browser test skips too) ==="
 fi
 
 for preset in "${presets[@]}"; do
