@@ -4,6 +4,11 @@
 
 set(LUMIVEX_COPYRIGHT_YEAR 2026)
 set(LUMIVEX_COPYRIGHT "Copyright (C) ${LUMIVEX_COPYRIGHT_YEAR} Lumivex developers")
+# The project has no site yet: a name under .invalid (RFC 2606) holds its
+# place, and that name reversed is the application's id for AppStream and its
+# desktop entry.
+set(LUMIVEX_SITE "https://lumivex.invalid")
+set(LUMIVEX_APP_ID "invalid.lumivex.lumivex")
 
 # Whether the sources are the project's own git checkout: a tarball unpacked
 # inside another repository must not take that repository's commits.

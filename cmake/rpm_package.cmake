@@ -9,7 +9,7 @@ set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")
 set(CPACK_RPM_PACKAGE_VENDOR "Lumivex developers")
 # XScreenSaver finds the program only in its own folder: no relocation.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
-set(CPACK_RPM_PACKAGE_URL "https://lumivex.invalid/")
+set(CPACK_RPM_PACKAGE_URL "${LUMIVEX_SITE}/")
 set(CPACK_RPM_PACKAGE_SUMMARY "Screen saver of coloured dots that form figures")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
@@ -17,7 +17,8 @@ set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/lumivex/LICENSE" "%doc /usr
 
 # The folders of the system belong to the system's packages, not to this one.
 list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/libexec /usr/share/applications /usr/share/man /usr/share/man/man6)
+  /usr/libexec /usr/share/applications /usr/share/man /usr/share/man/man6 /usr/share/metainfo
+  /usr/share/icons /usr/share/icons/hicolor /usr/share/icons/hicolor/256x256 /usr/share/icons/hicolor/256x256/apps)
 
 string(TIMESTAMP LUMIVEX_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 configure_file(${PROJECT_SOURCE_DIR}/platform/app/rpm/changelog.in ${PROJECT_BINARY_DIR}/rpm/changelog @ONLY)

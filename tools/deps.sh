@@ -14,6 +14,9 @@ test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-uti
       sway grim wtype)
 # rpmbuild makes the RPM package beside the Debian one; rpmlint and cpio check it.
 test+=(rpm rpmlint cpio)
+# appstreamcli and desktop-file-validate check the software centres' metainfo
+# and the desktop entry it launches.
+test+=(appstream desktop-file-utils)
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)

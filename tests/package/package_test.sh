@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, checks what it holds, that
 # lintian finds no error in it, and that the unpacked program runs.
-# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR [WAYLAND] (VERSION with
-# the Debian revision; WAYLAND: ON when built with it)
+# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR APP_ID [WAYLAND] (VERSION
+# with the Debian revision; APP_ID the AppStream id; WAYLAND: ON when built
+# with it)
 set -u
 build=$1
 version=$2
 source=$3
-wayland=${4:-OFF}
+id=$4
+wayland=${5:-OFF}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v $tool >/dev/null; then
@@ -38,7 +40,9 @@ for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/l
             ./usr/share/xscreensaver/config/lumivex.xml ./usr/share/applications/screensavers/lumivex.desktop \
             ./usr/share/man/man6/lumivex.6.gz ./usr/lib/lumivex/lumivex-gtk.so \
             ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz \
-            ./usr/share/doc/lumivex/changelog.Debian.gz; do
+            ./usr/share/doc/lumivex/changelog.Debian.gz ./usr/share/metainfo/$id.metainfo.xml \
+            ./usr/share/applications/$id.desktop ./usr/share/icons/hicolor/256x256/apps/$id.png \
+            ./usr/share/lumivex/figures.png; do
   grep -qxF "$path" <<<"$listing" || fail "the package does not hold $path"
 done
 # Only what is installed: no test program, no library of the build.
@@ -50,6 +54,10 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 gzip -t "$root/usr/share/man/man6/lumivex.6.gz" || fail "the manual page is not gzip"
+# What a software centre reads is what the build made.
+for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256x256/apps/$id.png; do
+  cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"
+done
 # The licence, the news as the upstream change log, the package's own log.
 doc=$root/usr/share/doc/lumivex
 licence=$(tac "$doc/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
@@ -74,5 +82,5 @@ else
   echo "lintian is not installed: the package was not checked by it"
 fi
 
-[ $failures -eq 0 ] && echo "$deb holds the program, its hack link, descriptor, desktop entry, manual and GTK module"
+[ $failures -eq 0 ] && echo "$deb holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual and GTK module"
 [ $failures -eq 0 ]

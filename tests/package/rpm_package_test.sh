@@ -3,11 +3,13 @@
 # licence, dependencies taken from the binaries, the files and only the
 # folders it should own, the licence marked as one, no rpmlint error, and
 # the unpacked program runs.
-# Usage: rpm_package_test.sh BUILD_DIR VERSION-RELEASE RPMLINT_CONFIG
+# Usage: rpm_package_test.sh BUILD_DIR VERSION-RELEASE RPMLINT_CONFIG APP_ID
+# (APP_ID the AppStream id)
 set -u
 build=$(realpath "$1")
 version=$2
 lint_config=$3
+id=$4
 
 for tool in cpack rpmbuild rpm rpm2cpio cpio; do
   if ! command -v $tool >/dev/null; then
@@ -37,14 +39,16 @@ done
 files=$(query '[%{FILEMODES:perms} %{FILEFLAGS:fflags} %{FILENAMES}\n]')
 for path in /usr/bin/lumivex /usr/libexec/xscreensaver/lumivex /usr/share/xscreensaver/config/lumivex.xml \
             /usr/share/applications/screensavers/lumivex.desktop /usr/share/man/man6/lumivex.6.gz \
-            /usr/lib/lumivex/lumivex-gtk.so /usr/share/doc/lumivex/NEWS.md; do
+            /usr/lib/lumivex/lumivex-gtk.so /usr/share/doc/lumivex/NEWS.md /usr/share/metainfo/$id.metainfo.xml \
+            /usr/share/applications/$id.desktop /usr/share/icons/hicolor/256x256/apps/$id.png \
+            /usr/share/lumivex/figures.png; do
   grep -q " $path$" <<<"$files" || fail "the package does not hold $path"
 done
 grep -q "^-[^ ]* [a-z]*l[a-z]* /usr/share/doc/lumivex/LICENSE$" <<<"$files" || fail "LICENSE is not marked as the licence"
 # Its own folders, none of the system's (/usr/share/man, /usr/libexec, ...).
 owned=$(awk '/^d/ { print $NF }' <<<"$files" | sort | tr '\n' ' ')
 expected="/usr/lib/lumivex /usr/libexec/xscreensaver /usr/share/applications/screensavers /usr/share/doc/lumivex "
-expected+="/usr/share/xscreensaver /usr/share/xscreensaver/config "
+expected+="/usr/share/lumivex /usr/share/xscreensaver /usr/share/xscreensaver/config "
 [ "$owned" = "$expected" ] || fail "it owns the folders $owned, not $expected"
 
 report=$(rpmlint -c "$lint_config" "$rpm" 2>&1)
@@ -61,6 +65,9 @@ trap 'rm -rf "$root"' EXIT
 (cd "$root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "cannot unpack $rpm"
 env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --version | grep -q "MIT licence" ||
   fail "the unpacked lumivex --version names no licence"
+for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256x256/apps/$id.png; do
+  cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"
+done
 
-[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entry, manual, GTK module, licence and news"
+[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual, GTK module, licence and news"
 [ $failures -eq 0 ]
