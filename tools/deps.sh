@@ -7,11 +7,12 @@ build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxineram
        libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev)
 run=(xvfb x11-utils)
 # clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
-# headless sway, grim and wtype run the Wayland tests.
+# headless sway, grim and wtype run the Wayland tests, beside KWin (its
+# protocols build the tests' input and output tools), weston and cage.
 test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps openbox
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
       xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev xserver-xephyr libxtst-dev
-      sway grim wtype)
+      sway grim wtype kwin-wayland plasma-wayland-protocols weston cage)
 # rpmbuild makes the RPM package beside the Debian one; rpmlint and cpio check it.
 test+=(rpm rpmlint cpio)
 # appstreamcli and desktop-file-validate check the software centres' metainfo
