@@ -60,6 +60,9 @@ struct ScaleCase {
     const char* name;
     const char* output;
     int width, height;  // device pixels
+    // Globals lumivex is to ignore, to take the paths of compositors
+    // without them.
+    const char* without = "";
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -73,8 +76,9 @@ class WaylandScale : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(WaylandScale, ShowsTheRenderedPictureInDevicePixels) {
     const ScaleCase& c = GetParam();
     START_SWAY(session, {c.output});
-    Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"},
-                                  {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
+    Program saver =
+        session.start({kLumivex, "--fullscreen", "--clock", "1000"},
+                      {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1", std::string("LUMIVEX_WAYLAND_WITHOUT=") + c.without});
     sleepFor(2.4);
     OutputPicture shot;
     ASSERT_TRUE(session.grab("HEADLESS-1", shot));
@@ -97,7 +101,14 @@ TEST_P(WaylandScale, ShowsTheRenderedPictureInDevicePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Lumivex, WaylandScale,
                          ::testing::Values(ScaleCase{"One", "resolution 320x240 position 0 0", 320, 240},
-                                           ScaleCase{"Two", "resolution 480x360 position 0 0 scale 2", 480, 360}),
+                                           ScaleCase{"Two", "resolution 480x360 position 0 0 scale 2", 480, 360},
+                                           // Whole buffers, where there are no subsurfaces.
+                                           ScaleCase{"TwoWithoutSubsurfaces", "resolution 480x360 position 0 0 scale 2",
+                                                     480, 360, "wl_subcompositor"},
+                                           ScaleCase{"TwoWithoutViewporter", "resolution 480x360 position 0 0 scale 2",
+                                                     480, 360, "wp_viewporter"},
+                                           ScaleCase{"TheToplevelPath", "resolution 320x240 position 0 0", 320, 240,
+                                                     "zwlr_layer_shell_v1,zxdg_output_manager_v1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct InputCase {
