@@ -18,6 +18,16 @@ test+=(rpm rpmlint cpio)
 # appstreamcli and desktop-file-validate check the software centres' metainfo
 # and the desktop entry it launches.
 test+=(appstream desktop-file-utils)
+# The linux-arm64 preset: Debian's cross toolchain, the arm64 -dev packages
+# of the libraries above (multiarch, beside the amd64 ones; wayland-scanner
+# and the protocol XML stay the build machine's), and qemu-user to run the
+# cross-built tests and program.
+arm64=(crossbuild-essential-arm64 qemu-user-static)
+for pkg in libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev \
+           libgtk-3-dev libwayland-dev libxkbcommon-dev libgtest-dev; do
+  arm64+=("$pkg:arm64")
+done
+test+=("${arm64[@]}")
 # bench/run.sh: Google Benchmark, callgrind, and the XScreenSaver hacks
 # galaxy, scooter and metaballs to compare with.
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
@@ -53,6 +63,10 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#optional_missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  # The arm64 packages come from the same mirror once dpkg knows the architecture.
+  if [ "$1" = test ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo dpkg --add-architecture arm64
+  fi
   $sudo apt-get update -q
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the native, sanitizer, Windows and web
-# presets with warnings as errors, runs every test, and runs each fuzz
+# Installs what is missing, builds the native, sanitizer, Windows, arm64 and
+# web presets with warnings as errors, runs every test (the arm64 ones under
+# qemu-user, its renders against the native build's), and runs each fuzz
 # target for a short while on its seed corpus. Exit status 0 only when all
 # pass.
 set -euo pipefail
@@ -17,7 +18,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # The web page needs Debian's Emscripten; the native tests compare it, in
 # chromium, firefox-esr and WebKitGTK, with the desktop program.
-presets=(native asan windows)
+presets=(native asan windows linux-arm64)
 if command -v emcmake >/dev/null; then
   presets+=(web)
 else
@@ -43,7 +44,7 @@ for preset in "${presets[@]}"; do
 done
 
 status=0
-for preset in native asan windows; do
+for preset in native asan windows linux-arm64; do
   echo "=== tests: $preset ==="
   ctest --preset "$preset" || status=1
 done

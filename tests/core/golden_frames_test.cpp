@@ -146,8 +146,12 @@ std::uint64_t cloudFrames()
     dots.clear();
     seedRandom(77);
     while (dots.size() < 9999) {
-        const Vector4 p(nextRandom() / 16383.5 - 1.0, nextRandom() / 16383.5 - 1.0,
-                        nextRandom() / 16383.5 - 1.0, 1.0);
+        // Drawn z first, one statement each: the order of a call's arguments
+        // is the compiler's choice and differs between amd64 and arm64.
+        const double z = nextRandom() / 16383.5 - 1.0;
+        const double y = nextRandom() / 16383.5 - 1.0;
+        const double x = nextRandom() / 16383.5 - 1.0;
+        const Vector4 p(x, y, z, 1.0);
         const auto red = static_cast<std::uint8_t>(nextRandom());
         dots.add(p, red, static_cast<std::uint8_t>(nextRandom()), 200);
         if (dots.size() % 10 == 0) {

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, checks what it holds, that
-# lintian finds no error in it, and that the unpacked program runs.
-# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR APP_ID [WAYLAND] (VERSION
-# with the Debian revision; APP_ID the AppStream id; WAYLAND: ON when built
-# with it)
+# lintian finds no error in it, that every dependency names a package of its
+# architecture installed here, and that the unpacked program runs.
+# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR APP_ID [WAYLAND [ARCH [EMULATOR...]]]
+# (VERSION with the Debian revision; APP_ID the AppStream id; WAYLAND: ON
+# when built with it; ARCH: the Debian architecture, amd64 unless given;
+# EMULATOR: what runs a cross-built program, such as qemu-aarch64-static)
 set -u
 build=$1
 version=$2
 source=$3
 id=$4
 wayland=${5:-OFF}
+arch=${6:-amd64}
+emulator=("${@:7}")
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v $tool >/dev/null; then
@@ -20,19 +24,37 @@ done
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-deb=$build/package/lumivex_${version}_amd64.deb
+deb=$build/package/lumivex_${version}_${arch}.deb
 rm -f "$deb"
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake >cpack.log 2>&1) ||
   { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
 [ -f "$deb" ] || { echo "FAIL: no $deb"; exit 1; }
 
 [ "$(dpkg-deb -f "$deb" Package)" = lumivex ] || fail "the package is not named lumivex"
-[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "not an $arch package: $(dpkg-deb -f "$deb" Architecture)"
 depends=$(dpkg-deb -f "$deb" Depends)
 libraries=(libc6 libx11-6 libpng16-16 libgif7 libgtk-3-0)
 [ "$wayland" = ON ] && libraries+=(libwayland-client0 libxkbcommon0)
 for library in "${libraries[@]}"; do
   [[ "$depends" == *"$library"* ]] || fail "Depends has no $library: $depends"
+done
+
+# dpkg-shlibdeps took each dependency from a library installed here: each
+# one names a package of the package's own architecture, at a version that
+# satisfies it (never a cross toolchain's libc6-arm64-cross, say).
+IFS=, read -ra clauses <<<"$depends"
+for clause in "${clauses[@]}"; do
+  met=no
+  IFS='|' read -ra choices <<<"$clause"
+  for choice in "${choices[@]}"; do
+    read -r name relation wanted <<<"${choice//[()]/ }"
+    installed=$(dpkg-query -W -f='${Status} ${Version}' "$name:$arch" 2>/dev/null) || continue
+    [[ "$installed" == "install ok installed "* ]] || continue
+    if [ -z "${relation:-}" ] || dpkg --compare-versions "${installed##* }" "$relation" "$wanted"; then
+      met=yes
+    fi
+  done
+  [ $met = yes ] || fail "no installed $arch package meets the dependency '${clause# }'"
 done
 
 listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
@@ -66,11 +88,12 @@ licence=$(tac "$doc/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | 
 zcmp "$doc/changelog.gz" "$source/NEWS.md" || fail "changelog.gz is not NEWS.md"
 [ "$(zcat "$doc/changelog.Debian.gz" | head -1)" = "lumivex ($version) unstable; urgency=medium" ] ||
   fail "changelog.Debian.gz does not begin with version $version: $(zcat "$doc/changelog.Debian.gz" | head -1)"
-help=$(env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --help) || fail "lumivex --help failed"
+run() { env -u DISPLAY "${emulator[@]}" "$@"; }
+help=$(run "$root/usr/libexec/xscreensaver/lumivex" --help) || fail "lumivex --help failed"
 [[ "$help" == *"--max-size"* ]] || fail "--help does not list the settings options"
-env -u DISPLAY "$root/usr/bin/lumivex" --version | grep -q "MIT licence" || fail "lumivex --version names no licence"
+run "$root/usr/bin/lumivex" --version | grep -q "MIT licence" || fail "lumivex --version names no licence"
 picture=$root/picture.png
-errors=$(env -u DISPLAY LUMIVEX_CONFIG_DIR="$root/config" "$root/usr/bin/lumivex" --render "$picture" \
+errors=$(LUMIVEX_CONFIG_DIR="$root/config" run "$root/usr/bin/lumivex" --render "$picture" \
            --size 160x120 --ticks 20 --max-size 50 2>&1) || fail "the headless render failed: $errors"
 [ "$(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "the headless render wrote no PNG file"

@@ -3,13 +3,16 @@
 # licence, dependencies taken from the binaries, the files and only the
 # folders it should own, the licence marked as one, no rpmlint error, and
 # the unpacked program runs.
-# Usage: rpm_package_test.sh BUILD_DIR VERSION-RELEASE RPMLINT_CONFIG APP_ID
-# (APP_ID the AppStream id)
+# Usage: rpm_package_test.sh BUILD_DIR VERSION-RELEASE RPMLINT_CONFIG APP_ID [ARCH [EMULATOR...]]
+# (APP_ID the AppStream id; ARCH: x86_64 unless given; EMULATOR: what runs a
+# cross-built program)
 set -u
 build=$(realpath "$1")
 version=$2
 lint_config=$3
 id=$4
+arch=${5:-x86_64}
+emulator=("${@:6}")
 
 for tool in cpack rpmbuild rpm rpm2cpio cpio; do
   if ! command -v $tool >/dev/null; then
@@ -20,14 +23,14 @@ done
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-rpm=$build/package/lumivex-$version.x86_64.rpm
+rpm=$build/package/lumivex-$version.$arch.rpm
 rm -f "$rpm"
 (cd "$build" && cpack -G RPM --config CPackConfig.cmake >cpack-rpm.log 2>&1) ||
   { cat "$build/cpack-rpm.log"; echo "FAIL: cpack"; exit 1; }
 [ -f "$rpm" ] || { echo "FAIL: no $rpm"; exit 1; }
 
 query() { rpm -qp --queryformat "$1" "$rpm" 2>/dev/null; }
-[ "$(query '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE}')" = "lumivex $version x86_64 MIT" ] ||
+[ "$(query '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE}')" = "lumivex $version $arch MIT" ] ||
   fail "name, version, architecture or licence: $(query '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE}')"
 requires=$(rpm -qp --requires "$rpm" 2>/dev/null)
 for library in 'libc.so.6()(64bit)' 'libX11.so.6()(64bit)' 'libpng16.so.16()(64bit)' 'libgif.so.7()(64bit)' \
@@ -63,7 +66,7 @@ fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 (cd "$root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "cannot unpack $rpm"
-env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --version | grep -q "MIT licence" ||
+env -u DISPLAY "${emulator[@]}" "$root/usr/libexec/xscreensaver/lumivex" --version | grep -q "MIT licence" ||
   fail "the unpacked lumivex --version names no licence"
 for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256x256/apps/$id.png; do
   cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"
