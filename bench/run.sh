@@ -3,7 +3,8 @@
 # benchmarks and the lumivex program, then prints the micro-benchmark table,
 # the instruction profile of one paint, the whole-run comparison with
 # XScreenSaver's galaxy, scooter and metaballs on a 1920x1080 Xvfb, the
-# saver's cost as a ratio of the floor at 1920x1080, 3840x2160 and 7680x4320,
+# saver's cost as a ratio of the box floor at 1920x1080, 3840x2160 and 7680x4320,
+# where a tick of the real run goes (callgrind and strace),
 # what the X server costs there for puts alone, and, where the web preset is built, the page's tick against the native one.
 # Usage: bash bench/run.sh [SECONDS]   (whole-run time, default 30)
 # Environment: BUILD_DIR (default build/bench).
@@ -29,7 +30,11 @@ echo
 echo "== Whole run"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
 echo
-echo "== Ratios: the saver beside the floor, small and large pictures"
+echo "== Where a tick of the real run goes, inside the paint and outside it (callgrind, strace)"
+python3 bench/tick_profile.py "$build/platform/app/lumivex"
+python3 bench/tick_profile.py "$build/platform/app/lumivex" 3840x2160 --max-size 1000
+echo
+echo "== Ratios: the saver beside the box floor, small and large pictures"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/platform/app/lumivex" "$seconds"
 echo
 echo "== What the X server alone costs at large pictures: one pixel, the box, the box under tiles"

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dots/dots.h"
 #include "saver/invariant.h"
@@ -25,9 +26,18 @@ constexpr double kFalloff = 0.9;
 const char* const kModule = "Dots";
 const char* const kFactorRequirement = "(factor<= 1.0) && (factor >=0)";
 
+// What the depth sort moves: a third less than a whole record. std::sort
+// moves elements by the outcomes of the same comparisons whatever they
+// hold, so dots of equal depth land in the same order as records would.
+struct DepthKey {
+    double depth;
+    std::int32_t record;
+};
+
 // The records of one frame. Fixed, never allocated per frame; drawing runs
 // on the saver window's thread only.
 DrawRecord records[kMaxRecords];
+DepthKey keys[kMaxRecords];
 
 std::uint8_t scaled(std::uint8_t channel, double factor)
 {
@@ -42,11 +52,14 @@ double row(const Matrix4x4& matrix, int i, double x, double y, double z, double 
     return m[0] * x + m[1] * y + m[2] * z + m[3] * w;
 }
 
-void put(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+// One row of a block, side, middle, side: nine bytes as one store of eight
+// and one of one. A block's nine pixels are distinct, so the order of
+// writes within it does not matter, only that blocks go in depth order.
+void putRow(std::uint8_t* left, const std::uint8_t side[3], const std::uint8_t middle[3])
 {
-    pixel[0] = blue;
-    pixel[1] = green;
-    pixel[2] = red;
+    const std::uint8_t bytes[9] = {side[0],   side[1],   side[2], middle[0], middle[1],
+                                   middle[2], side[0], side[1], side[2]};
+    std::memcpy(left, bytes, 9);
 }
 
 }  // namespace
@@ -89,16 +102,16 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         least_y = std::min(least_y, centre_y);
         most_x = std::max(most_x, centre_x);
         most_y = std::max(most_y, centre_y);
+        keys[count] = DepthKey{depth, count};
         records[count++] = DrawRecord{depth, centre_x, centre_y, dot.red, dot.green, dot.blue};
     }
 
-    std::sort(records, records + count,
-              [](const DrawRecord& a, const DrawRecord& b) { return a.depth < b.depth; });
+    std::sort(keys, keys + count, [](const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; });
 
     std::uint8_t* const pixels = surface.writablePixels();
     const std::int32_t stride = Surface::strideFor(width);
     for (std::int32_t i = 0; i < count; ++i) {
-        const DrawRecord& record = records[i];
+        const DrawRecord& record = records[keys[i].record];
         const double factor = (record.depth + kDepthRadius) / (2 * kDepthRadius);
         if (!((factor <= 1.0) && (factor >= 0))) {
             checkInvariant(false, kModule, kFactorRequirement);
@@ -121,16 +134,13 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
             // The whole block inside the picture: write it straight, in the
             // same order as the checked writes below.
-            std::uint8_t* centre = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * x;
-            put(centre, centre_red, centre_green, centre_blue);
-            put(centre + 3, edge_red, edge_green, edge_blue);
-            put(centre - 3, edge_red, edge_green, edge_blue);
-            put(centre + stride, edge_red, edge_green, edge_blue);
-            put(centre - stride, edge_red, edge_green, edge_blue);
-            put(centre + stride + 3, corner_red, corner_green, corner_blue);
-            put(centre - stride + 3, corner_red, corner_green, corner_blue);
-            put(centre + stride - 3, corner_red, corner_green, corner_blue);
-            put(centre - stride - 3, corner_red, corner_green, corner_blue);
+            std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
+            const std::uint8_t centre[3] = {centre_blue, centre_green, centre_red};
+            const std::uint8_t edge[3] = {edge_blue, edge_green, edge_red};
+            const std::uint8_t corner[3] = {corner_blue, corner_green, corner_red};
+            putRow(left - stride, corner, edge);
+            putRow(left, edge, centre);
+            putRow(left + stride, corner, edge);
             continue;
         }
         surface.setPixel(x, y, centre_red, centre_green, centre_blue);

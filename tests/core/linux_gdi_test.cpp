@@ -307,19 +307,21 @@ TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
         ASSERT_TRUE(lvMakePixelFormat(c.red_mask, c.green_mask, c.blue_mask, c.depth,
                                       c.bits_per_pixel, format));
         const int bytes = format.bytes_per_pixel;
-        for (int width : {1, 2, 3, 5, 6, 7, 9, 10, 21}) {
+        // Past 16 + 2 x 4 + 6 pixels too: each way of the 32-bit widening ends
+        // a row somewhere among these.
+        for (int width : {1, 2, 3, 5, 6, 7, 9, 10, 21, 22, 23, 24, 35, 38}) {
             MemoryPicture source(width, 2);
             for (int i = 0; i < 2 * source.stride; ++i) {
                 source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
             }
-            FakeFramebuffer target(23, 3, bytes, 2);
+            FakeFramebuffer target(40, 3, bytes, 2);
             target.framebuffer.format = &format;
             const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
             ASSERT_NE(dc, nullptr);
             EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
             EXPECT_TRUE(PatBlt(dc, 0, 2, 3, 1, BLACKNESS));
             for (int y = 0; y < 3; ++y) {
-                for (int x = 0; x < 23; ++x) {
+                for (int x = 0; x < 40; ++x) {
                     const std::uint8_t* p = target.at(x, y);
                     std::uint32_t pixel = 0;
                     for (int i = bytes - 1; i >= 0; --i) {
@@ -335,7 +337,7 @@ TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
                     EXPECT_EQ(pixel, expected) << "width " << width << " at " << x << ", " << y;
                 }
                 for (int pad = 0; pad < 2; ++pad) {
-                    EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 23 * bytes + pad)],
+                    EXPECT_EQ(target.memory[static_cast<std::size_t>(y * target.framebuffer.stride + 40 * bytes + pad)],
                               0x55);
                 }
             }

@@ -297,6 +297,17 @@ void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t
     // Rows in an order that survives an overlapping copy within one bitmap.
     const std::int64_t pixels = area.right - area.left;
     const bool upward = from.pixels == to.pixels && shift_y > 0;
+    // The picture into a 32-bit window, every frame: the whole box in one
+    // call (different layouts: never the same pixels).
+    if (from.bytes_per_pixel == 3 && from.format == nullptr && to.bytes_per_pixel == 4 &&
+        (to.format == nullptr || to.format->whole_bytes)) {
+        const std::uint8_t* spread = to.format != nullptr ? to.format->spread : kLvSpreadBgrx;
+        const std::uint32_t black = to.format != nullptr ? to.format->black : 0;
+        if (lvSpreadRows(to.at(area.left, area.top), to.stride, from.at(area.left - shift_x, area.top - shift_y),
+                         from.stride, pixels, area.bottom - area.top, spread, black)) {
+            return;
+        }
+    }
     if (to.format != from.format) {
         // Into a display's own layout: never the same pixels as the source.
         for (std::int64_t row = area.top; row < area.bottom; ++row) {

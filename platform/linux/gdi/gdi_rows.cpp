@@ -27,6 +27,19 @@ bool anyNonZero64(const std::uint8_t* bytes)
             word(bytes + 40) | word(bytes + 48) | word(bytes + 56)) != 0;
 }
 
+// Pixel by pixel, as the shuffles do it: byte i of a pixel is its input
+// byte spread[i] (within a group of four) OR black's byte i.
+[[maybe_unused]] void spreadPixels(std::uint8_t* to, const std::uint8_t* from, std::int64_t pixels, const std::uint8_t spread[16],
+                  std::uint32_t black)
+{
+    for (std::int64_t p = 0; p < pixels; ++p, to += 4, from += 3) {
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t index = spread[i];
+            to[i] = static_cast<std::uint8_t>((index >= 0x80 ? 0 : from[index]) | (black >> (8 * i)));
+        }
+    }
+}
+
 // Four pixels from three words: the portable way, several times faster
 // than a byte loop on a little-endian machine.
 void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixels)
@@ -41,6 +54,41 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
 }
 
 #ifdef __wasm_simd128__
+// Four pixels a shuffle, then the row's last four from its last 16 bytes
+// (indices 4 further on), overlapping pixels already written.
+void spreadRowsWasm(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t* from, std::ptrdiff_t from_stride,
+                    std::int64_t pixels, std::int64_t rows, const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const v128_t spread = wasm_v128_load(spread_bytes);
+    const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
+    std::uint8_t last_bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        last_bytes[i] = spread_bytes[i] >= 0x80 ? 0x80 : static_cast<std::uint8_t>(spread_bytes[i] + 4);
+    }
+    const v128_t last = wasm_v128_load(last_bytes);
+    for (std::int64_t r = 0; r < rows; ++r, to += to_stride, from += from_stride) {
+        std::uint8_t* out = to;
+        const std::uint8_t* in = from;
+        std::int64_t left = pixels;
+        for (; left >= 10; left -= 8, out += 32, in += 24) {
+            const v128_t a = wasm_v128_load(in);
+            const v128_t b = wasm_v128_load(in + 12);
+            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(a, spread), fill));
+            wasm_v128_store(out + 16, wasm_v128_or(wasm_i8x16_swizzle(b, spread), fill));
+        }
+        for (; left >= 6; left -= 4, out += 16, in += 12) {
+            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in), spread), fill));
+        }
+        if (left == 5) {
+            spreadPixels(out, in, 1, spread_bytes, black);
+        }
+        if (left > 0) {
+            const v128_t v = wasm_v128_load(from + 3 * pixels - 16);
+            wasm_v128_store(to + 4 * pixels - 16, wasm_v128_or(wasm_i8x16_swizzle(v, last), fill));
+        }
+    }
+}
+
 // The page's canvas pixels: four per shuffle. Each load reads 16 bytes for
 // the 12 it uses, so the loop stops while 6 pixels remain.
 void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::uint8_t*& from,
@@ -108,9 +156,64 @@ bool hasSsse3()
     static const bool present = __builtin_cpu_supports("ssse3");
     return present;
 }
+
+bool hasAvx2()
+{
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// Eight pixels a shuffle: the 24 bytes are moved into the two halves by
+// a dword permute, then spread within each half. Each load reads 32 bytes
+// for the 24 it uses, so the loop stops while 11 pixels remain.
+__attribute__((target("avx2"))) void spreadRowsAvx2(std::uint8_t* to, std::ptrdiff_t to_stride,
+                                                    const std::uint8_t* from, std::ptrdiff_t from_stride,
+                                                    std::int64_t pixels, std::int64_t rows,
+                                                    const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
+    const __m256i spread2 = _mm256_broadcastsi128_si256(spread);
+    const __m128i black1 = _mm_set1_epi32(static_cast<int>(black));
+    const __m256i black2 = _mm256_set1_epi32(static_cast<int>(black));
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+    // The last four pixels from the row's last 16 bytes: indices 4 further on.
+    alignas(16) std::uint8_t last_bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        last_bytes[i] = spread_bytes[i] >= 0x80 ? 0x80 : static_cast<std::uint8_t>(spread_bytes[i] + 4);
+    }
+    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(last_bytes));
+    for (std::int64_t r = 0; r < rows; ++r, to += to_stride, from += from_stride) {
+        std::uint8_t* out = to;
+        const std::uint8_t* in = from;
+        std::int64_t left = pixels;
+        for (; left >= 19; left -= 16, out += 64, in += 48) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 24));
+            const __m256i wa = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(a, halves), spread2);
+            const __m256i wb = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(b, halves), spread2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(wa, black2));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_or_si256(wb, black2));
+        }
+        for (; left >= 6; left -= 4, out += 16, in += 12) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(v, spread), black1));
+        }
+        if (left == 5) {
+            spreadPixels(out, in, 1, spread_bytes, black);
+        }
+        if (left > 0) {
+            // Overlaps pixels already written with the same values.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * pixels - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * pixels - 16),
+                             _mm_or_si128(_mm_shuffle_epi8(v, last), black1));
+        }
+    }
+}
 #endif
 
 }  // namespace
+
+const std::uint8_t kLvSpreadBgrx[16] = {0, 1, 2, 0x80, 3, 4, 5, 0x80, 6, 7, 8, 0x80, 9, 10, 11, 0x80};
 
 void lvCopyPixelRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, int from_bytes,
                     std::int64_t pixels)
@@ -138,6 +241,28 @@ void lvCopyPixelRow(std::uint8_t* to, int to_bytes, const std::uint8_t* from, in
             to[3] = 0;
         }
     }
+}
+
+bool lvSpreadRows(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t* from, std::ptrdiff_t from_stride,
+                  std::int64_t pixels, std::int64_t rows, const std::uint8_t spread[16], std::uint32_t black)
+{
+    // The vector ways read the row's last 16 bytes: six pixels at least.
+    if (pixels < 6) {
+        return false;
+    }
+#ifdef __wasm_simd128__
+    spreadRowsWasm(to, to_stride, from, from_stride, pixels, rows, spread, black);
+    return true;
+#else
+#ifdef LV_HAVE_SSSE3_PATH
+    if (hasAvx2()) {
+        spreadRowsAvx2(to, to_stride, from, from_stride, pixels, rows, spread, black);
+        return true;
+    }
+#endif
+    (void)to, (void)to_stride, (void)from, (void)from_stride, (void)rows, (void)spread, (void)black;
+    return false;
+#endif
 }
 
 void lvConvertPixelRow(std::uint8_t* to, const LvPixelFormat& format, const std::uint8_t* from,
