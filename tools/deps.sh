@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev
-       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev)
+       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
+       libxss-dev libdbus-1-dev plasma-wayland-protocols)
 run=(xvfb x11-utils)
 # clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
 # headless sway, grim and wtype run the Wayland tests.
@@ -19,8 +20,9 @@ test+=(rpm rpmlint cpio)
 bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
 # Wine is wanted for the Windows tests, Emscripten for the web page,
 # chromium for its browser test and mutter (with dbus-daemon) for the
-# Wayland test on GNOME's compositor; their absence is reported, not fatal.
-optional=(wine wine64 emscripten chromium mutter dbus-daemon)
+# Wayland test on GNOME's compositor, kwin-wayland for lumivex --idle on
+# KWin; their absence is reported, not fatal.
+optional=(wine wine64 emscripten chromium mutter dbus-daemon kwin-wayland)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${run[@]}") ;;

@@ -29,7 +29,7 @@ query() { rpm -qp --queryformat "$1" "$rpm" 2>/dev/null; }
   fail "name, version, architecture or licence: $(query '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE}')"
 requires=$(rpm -qp --requires "$rpm" 2>/dev/null)
 for library in 'libc.so.6()(64bit)' 'libX11.so.6()(64bit)' 'libpng16.so.16()(64bit)' 'libgif.so.7()(64bit)' \
-               'libgtk-3.so.0()(64bit)'; do
+               'libgtk-3.so.0()(64bit)' 'libXss.so.1()(64bit)' 'libdbus-1.so.3()(64bit)'; do
   grep -qxF "$library" <<<"$requires" || fail "Requires has no $library: $requires"
 done
 [ "$(rpm -qp --suggests "$rpm" 2>/dev/null)" = xscreensaver ] || fail "it does not suggest xscreensaver"
@@ -37,7 +37,7 @@ done
 files=$(query '[%{FILEMODES:perms} %{FILEFLAGS:fflags} %{FILENAMES}\n]')
 for path in /usr/bin/lumivex /usr/libexec/xscreensaver/lumivex /usr/share/xscreensaver/config/lumivex.xml \
             /usr/share/applications/screensavers/lumivex.desktop /usr/share/man/man6/lumivex.6.gz \
-            /usr/lib/lumivex/lumivex-gtk.so /usr/share/doc/lumivex/NEWS.md; do
+            /usr/lib/lumivex/lumivex-gtk.so /usr/lib/lumivex/lumivex-dbus.so /usr/share/doc/lumivex/NEWS.md; do
   grep -q " $path$" <<<"$files" || fail "the package does not hold $path"
 done
 grep -q "^-[^ ]* [a-z]*l[a-z]* /usr/share/doc/lumivex/LICENSE$" <<<"$files" || fail "LICENSE is not marked as the licence"
@@ -62,5 +62,5 @@ trap 'rm -rf "$root"' EXIT
 env -u DISPLAY "$root/usr/libexec/xscreensaver/lumivex" --version | grep -q "MIT licence" ||
   fail "the unpacked lumivex --version names no licence"
 
-[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entry, manual, GTK module, licence and news"
+[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entry, manual, GTK and D-Bus modules, licence and news"
 [ $failures -eq 0 ]
