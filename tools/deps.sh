@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev
-       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev)
+       libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
+       libxss-dev libdbus-1-dev plasma-wayland-protocols)
 run=(xvfb x11-utils)
 # clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
 # headless sway, grim and wtype run the Wayland tests, beside KWin (its
@@ -24,7 +25,7 @@ test+=(appstream desktop-file-utils)
 # cross-built tests and program.
 arm64=(crossbuild-essential-arm64 qemu-user-static)
 for pkg in libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev \
-           libgtk-3-dev libwayland-dev libxkbcommon-dev libgtest-dev; do
+           libgtk-3-dev libwayland-dev libxkbcommon-dev libgtest-dev libxss-dev libdbus-1-dev; do
   arm64+=("$pkg:arm64")
 done
 test+=("${arm64[@]}")

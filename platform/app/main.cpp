@@ -2,7 +2,9 @@
 // entry, choosing the mode from the command line.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "platform/app/render.h"
 #include "platform/app/setting_options.h"
 #include "platform/app/setup_run.h"
+#include "platform/idle/idle_autostart.h"
+#include "platform/idle/idle_watch.h"
 #include "saver/clock.h"
 
 namespace {
@@ -20,6 +24,26 @@ const char versionText[] =
     LUMIVEX_COPYRIGHT "\n"
     "Lumivex is free software under the MIT licence: you may use, copy, change\n"
     "and pass it on, keeping this notice with it. It comes with no warranty.\n";
+
+// The saver the watcher starts takes this run's settings, checked already.
+IdleWatch idleWatch(const Options& options) {
+    IdleWatch watch;
+    watch.seconds = options.idle_seconds;
+    std::vector<std::string>& args = watch.saver_arguments;
+    const SettingOptions& s = options.settings;
+    const std::pair<const char*, const std::optional<std::int32_t>&> settings[] = {
+        {"--min-frames", s.frames_min}, {"--max-frames", s.frames_max}, {"--min-gap", s.gap_min},
+        {"--max-gap", s.gap_max},       {"--max-size", s.picture_max}};
+    for (const auto& [name, value] : settings) {
+        if (value) args.insert(args.end(), {name, std::to_string(*value)});
+    }
+    if (options.clock_seconds) args.insert(args.end(), {"--clock", std::to_string(*options.clock_seconds)});
+    if (!options.display.empty()) {
+        args.insert(args.end(), {"--display", options.display});
+        watch.wayland_allowed = false;
+    }
+    return watch;
+}
 
 }  // namespace
 
@@ -53,6 +77,10 @@ int main(int argc, char** argv) {
         return runSetupDialog();
     case RunMode::render:
         return renderToFile(options);
+    case RunMode::idle:
+        return runIdleWatch(idleWatch(options));
+    case RunMode::idle_autostart:
+        return runIdleAutostart(options.idle_seconds);
     default:
         return runOnDisplay(options);
     }

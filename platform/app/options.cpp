@@ -146,6 +146,21 @@ struct Parser {
         if (name == "--window-id") return windowId(name, inline_value);
         if (isSlashSwitch(arg, 'p')) return windowId("/p", arg.size() > 3 ? std::optional(arg.substr(3)) : std::nullopt);
         if (name == "--root") return noValue() && setMode(RunMode::root, name);
+        if (name == "--idle" || name == "--idle-autostart") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            const bool autostart = name == "--idle-autostart";
+            if (autostart && *text == "off") {
+                o.idle_seconds = 0;
+            } else {
+                auto seconds = parseIdleSeconds(*text);
+                if (!seconds)
+                    return fail("invalid " + std::string(name) + " '" + std::string(*text) + "' (expected seconds, 1 to " +
+                                std::to_string(kMaxIdleSeconds) + (autostart ? ", or off)" : ")"));
+                o.idle_seconds = *seconds;
+            }
+            return setMode(autostart ? RunMode::idle_autostart : RunMode::idle, name);
+        }
         SettingOptions& settings = o.settings;
         if (name == "--min-frames") return setting(name, inline_value, settings.frames_min);
         if (name == "--max-frames") return setting(name, inline_value, settings.frames_max);
@@ -233,6 +248,8 @@ struct Parser {
         if (size_set || ticks_set || every_set) return fail("--size, --ticks and --every go with --render only");
         if (o.mode == RunMode::configure && o.settings.any())
             return fail("the settings options are for one run and do not go with /c");
+        if (o.mode == RunMode::idle_autostart && (o.settings.any() || o.clock_seconds || !o.display.empty()))
+            return fail("--idle-autostart takes the seconds alone; the saver's settings stay in CONTROL.INI (lumivex /c)");
         return true;
     }
 
@@ -258,6 +275,8 @@ std::optional<std::uint32_t> parseWindowId(std::string_view text) {
     return static_cast<std::uint32_t>(*id);
 }
 
+std::optional<int> parseIdleSeconds(std::string_view text) { return parseBounded(text, 1, kMaxIdleSeconds); }
+
 ParsedOptions parseOptions(const std::vector<std::string_view>& arguments) {
     Parser parser{arguments, 0, {}, false, false, false, false};
     return parser.run();
@@ -276,6 +295,13 @@ const char* usageText() {
            "  --render FILE --size WxH --ticks N [--every K]\n"
            "                        headless: FILE.png holds the window after N ticks,\n"
            "                        FILE.gif animates every K-th frame (K x 50 ms each)\n"
+           "  --idle SECONDS        wait until the session has been idle SECONDS, show the\n"
+           "                        saver full screen until input ends it, and wait again;\n"
+           "                        for desktops without a saver host (GNOME, KDE Plasma,\n"
+           "                        plain X11); refuses beside XScreenSaver or another one\n"
+           "  --idle-autostart SECONDS|off\n"
+           "                        start --idle SECONDS at every login (an XDG autostart\n"
+           "                        entry, lumivex-idle.desktop), or no longer\n"
            "  --help, --version\n"
            "settings for this run only (CONTROL.INI is read for the others, never written):\n"
            "  --min-frames N        least frames a transition takes (1 or more)\n"

@@ -14,6 +14,8 @@ enum class RunMode {
     root,        // XSCREENSAVER_WINDOW, else the root window
     configure,   // the setup dialog
     render,      // headless, frames to an image file
+    idle,        // watch the session's idleness, showing the saver after a while
+    idle_autostart,  // turn that watcher on or off at login
     help,
     version,
 };
@@ -46,6 +48,7 @@ struct Options {
     int every = 1;  // a GIF keeps every every-th frame
     SettingOptions settings;
     std::string display;  // -display NAME; empty: DISPLAY decides
+    int idle_seconds = 0;  // --idle, --idle-autostart; 0 with autostart: off
 };
 
 struct ParsedOptions {
@@ -59,3 +62,7 @@ const char* usageText();
 
 // Decimal or 0x hexadecimal, 1 to 0xFFFFFFFF; also used for XSCREENSAVER_WINDOW.
 std::optional<std::uint32_t> parseWindowId(std::string_view text);
+
+// The wait before the saver shows, for --idle and --idle-autostart.
+inline constexpr int kMaxIdleSeconds = 86400;
+std::optional<int> parseIdleSeconds(std::string_view text);

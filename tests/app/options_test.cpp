@@ -153,7 +153,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-min-frames", "-1"}, "invalid --min-frames '-1'"},
         BadCase{{"--max-size", "2147483648"}, "invalid --max-size"}, BadCase{{"--min-gap", "1.5"}, "invalid --min-gap"},
         BadCase{{"--max-gap"}, "--max-gap needs a value"},
-        BadCase{{"/c", "--max-frames", "50"}, "do not go with /c"}));
+        BadCase{{"/c", "--max-frames", "50"}, "do not go with /c"}, BadCase{{"--idle"}, "--idle needs a value"},
+        BadCase{{"--idle", "0"}, "invalid --idle '0'"}, BadCase{{"--idle", "86401"}, "1 to 86400)"},
+        BadCase{{"--idle", "off"}, "invalid --idle 'off'"}, BadCase{{"--idle", "+5"}, "invalid --idle"},
+        BadCase{{"--idle-autostart", "5m"}, "1 to 86400, or off"},
+        BadCase{{"--idle", "60", "--fullscreen"}, "only one mode"},
+        BadCase{{"--idle-autostart", "60", "--max-size", "90"}, "takes the seconds alone"}));
+
+struct IdleCase {
+    std::vector<std::string_view> args;
+    RunMode mode;
+    int seconds;
+};
+
+class IdleModes : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleModes, TakeTheirSeconds) {
+    ParsedOptions p = parse(GetParam().args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, GetParam().mode);
+    EXPECT_EQ(p.options.idle_seconds, GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, IdleModes,
+    ::testing::Values(IdleCase{{"--idle", "300"}, RunMode::idle, 300}, IdleCase{{"-idle=1"}, RunMode::idle, 1},
+                      IdleCase{{"--idle", "86400", "--max-size", "90"}, RunMode::idle, 86400},
+                      IdleCase{{"--idle-autostart", "600"}, RunMode::idle_autostart, 600},
+                      IdleCase{{"--idle-autostart=off"}, RunMode::idle_autostart, 0}));
 
 TEST(Options, WindowIdsAreDecimalOrHexWithinThirtyTwoBits) {
     EXPECT_EQ(parseWindowId("1"), 1u);

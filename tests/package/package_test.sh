@@ -33,7 +33,7 @@ rm -f "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = lumivex ] || fail "the package is not named lumivex"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "not an $arch package: $(dpkg-deb -f "$deb" Architecture)"
 depends=$(dpkg-deb -f "$deb" Depends)
-libraries=(libc6 libx11-6 libpng16-16 libgif7 libgtk-3-0)
+libraries=(libc6 libx11-6 libxss1 libdbus-1-3 libpng16-16 libgif7 libgtk-3-0)
 [ "$wayland" = ON ] && libraries+=(libwayland-client0 libxkbcommon0)
 for library in "${libraries[@]}"; do
   [[ "$depends" == *"$library"* ]] || fail "Depends has no $library: $depends"
@@ -60,7 +60,7 @@ done
 listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
 for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/lumivex" \
             ./usr/share/xscreensaver/config/lumivex.xml ./usr/share/applications/screensavers/lumivex.desktop \
-            ./usr/share/man/man6/lumivex.6.gz ./usr/lib/lumivex/lumivex-gtk.so \
+            ./usr/share/man/man6/lumivex.6.gz ./usr/lib/lumivex/lumivex-gtk.so ./usr/lib/lumivex/lumivex-dbus.so \
             ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz \
             ./usr/share/doc/lumivex/changelog.Debian.gz ./usr/share/metainfo/$id.metainfo.xml \
             ./usr/share/applications/$id.desktop ./usr/share/icons/hicolor/256x256/apps/$id.png \
@@ -69,7 +69,7 @@ for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/l
 done
 # Only what is installed: no test program, no library of the build.
 extra=$(grep -v -e '/$' -e '^./usr/bin/lumivex$' -e '^./usr/libexec/xscreensaver/lumivex ->' \
-                  -e '^./usr/share/' -e '^./usr/lib/lumivex/lumivex-gtk.so$' <<<"$listing")
+                  -e '^./usr/share/' -e '^./usr/lib/lumivex/lumivex-\(gtk\|dbus\).so$' <<<"$listing")
 [ -z "$extra" ] || fail "the package holds more than it should: $extra"
 
 root=$(mktemp -d)
@@ -105,5 +105,5 @@ else
   echo "lintian is not installed: the package was not checked by it"
 fi
 
-[ $failures -eq 0 ] && echo "$deb holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual and GTK module"
+[ $failures -eq 0 ] && echo "$deb holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual, GTK and D-Bus modules"
 [ $failures -eq 0 ]

@@ -34,7 +34,7 @@ query() { rpm -qp --queryformat "$1" "$rpm" 2>/dev/null; }
   fail "name, version, architecture or licence: $(query '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE}')"
 requires=$(rpm -qp --requires "$rpm" 2>/dev/null)
 for library in 'libc.so.6()(64bit)' 'libX11.so.6()(64bit)' 'libpng16.so.16()(64bit)' 'libgif.so.7()(64bit)' \
-               'libgtk-3.so.0()(64bit)'; do
+               'libgtk-3.so.0()(64bit)' 'libXss.so.1()(64bit)' 'libdbus-1.so.3()(64bit)'; do
   grep -qxF "$library" <<<"$requires" || fail "Requires has no $library: $requires"
 done
 [ "$(rpm -qp --suggests "$rpm" 2>/dev/null)" = xscreensaver ] || fail "it does not suggest xscreensaver"
@@ -42,7 +42,7 @@ done
 files=$(query '[%{FILEMODES:perms} %{FILEFLAGS:fflags} %{FILENAMES}\n]')
 for path in /usr/bin/lumivex /usr/libexec/xscreensaver/lumivex /usr/share/xscreensaver/config/lumivex.xml \
             /usr/share/applications/screensavers/lumivex.desktop /usr/share/man/man6/lumivex.6.gz \
-            /usr/lib/lumivex/lumivex-gtk.so /usr/share/doc/lumivex/NEWS.md /usr/share/metainfo/$id.metainfo.xml \
+            /usr/lib/lumivex/lumivex-gtk.so /usr/lib/lumivex/lumivex-dbus.so /usr/share/doc/lumivex/NEWS.md /usr/share/metainfo/$id.metainfo.xml \
             /usr/share/applications/$id.desktop /usr/share/icons/hicolor/256x256/apps/$id.png \
             /usr/share/lumivex/figures.png; do
   grep -q " $path$" <<<"$files" || fail "the package does not hold $path"
@@ -72,5 +72,5 @@ for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256
   cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"
 done
 
-[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual, GTK module, licence and news"
+[ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual, GTK and D-Bus modules, licence and news"
 [ $failures -eq 0 ]

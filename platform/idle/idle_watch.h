@@ -1,0 +1,15 @@
+// lumivex --idle: the watcher that shows the saver where no saver host runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct IdleWatch {
+    int seconds = 0;
+    bool wayland_allowed = true;          // false when an X display was named
+    std::vector<std::string> saver_arguments;  // after --fullscreen, for the saver
+};
+
+// Runs until the session ends (0) or a signal ends the watcher (it dies of
+// it); 1 when it refuses or no idle source answers, with a message.
+int runIdleWatch(const IdleWatch& watch);

@@ -1,0 +1,171 @@
+// The watcher's parts that need no display: the session's lock and its key,
+// and the autostart entry.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/idle/idle_autostart.h"
+#include "platform/idle/session_lock.h"
+#include "tests/idle/process_children.h"
+
+namespace {
+
+std::string makeFolder() {
+    char pattern[] = "/tmp/lumivex-idle-unit-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+// Sets or clears environment entries for one test, then puts them back.
+class Environment {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct KeyCase {
+    const char* wayland;
+    const char* display;
+    bool wayland_allowed;
+    const char* key;
+};
+
+class DisplayKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DisplayKey, NamesOneDisplayOneWay) {
+    Environment env;
+    env.set("WAYLAND_DISPLAY", GetParam().wayland);
+    env.set("DISPLAY", GetParam().display);
+    EXPECT_EQ(sessionDisplayKey(GetParam().wayland_allowed), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Idle, DisplayKey,
+    ::testing::Values(KeyCase{nullptr, ":0", true, "x11-:0"}, KeyCase{nullptr, ":0.1", true, "x11-:0"},
+                      KeyCase{nullptr, "unix:3.0", true, "x11-:3"}, KeyCase{nullptr, "host/x:1", true, "x11-host_x:1"},
+                      KeyCase{"wayland-1", ":0", true, "wayland-wayland-1"},
+                      KeyCase{"/run/user/7/wayland-0", nullptr, true, "wayland-wayland-0"},
+                      KeyCase{"wayland-1", ":0", false, "x11-:0"}, KeyCase{"", "", true, ""},
+                      KeyCase{nullptr, nullptr, true, ""}));
+
+class Lock : public ::testing::TestWithParam<bool> {};
+
+// A lock is per open file and per bound socket: a second taker in the same
+// process is refused as another process would be.
+TEST_P(Lock, IsHeldOnceUntilReleased) {
+    const std::string folder = makeFolder();
+    Environment env;
+    env.set("XDG_RUNTIME_DIR", GetParam() ? folder.c_str() : nullptr);
+    const std::string key = "x11-:test" + std::to_string(getpid());
+    SessionLock first, second;
+    bool held = false;
+    std::string why;
+    ASSERT_TRUE(takeSessionLock(key, first, held, why)) << why;
+    EXPECT_FALSE(takeSessionLock(key, second, held, why));
+    EXPECT_TRUE(held);
+    EXPECT_NE(why.find("another lumivex --idle"), std::string::npos) << why;
+    EXPECT_TRUE(takeSessionLock(key + "b", second, held, why)) << "another display is another session: " << why;
+    releaseSessionLock(second);
+    releaseSessionLock(first);
+    EXPECT_TRUE(takeSessionLock(key, second, held, why)) << why;
+    releaseSessionLock(second);
+    if (GetParam()) {
+        EXPECT_EQ(access((folder + "/lumivex-idle-" + key + ".lock").c_str(), F_OK), 0);
+    }
+    unlink((folder + "/lumivex-idle-" + key + ".lock").c_str());
+    rmdir(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Idle, Lock, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FileInRuntimeFolder" : "AbstractSocket"; });
+
+struct EntryCase {
+    const char* path;
+    const char* exec;  // the Exec line; null: refused
+};
+
+class AutostartEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(AutostartEntry, QuotesTheProgramForTheExecKey) {
+    std::string text;
+    const bool made = idleAutostartEntry(GetParam().path, 120, text);
+    if (!GetParam().exec) {
+        EXPECT_FALSE(made);
+        return;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << text;
+    EXPECT_NE(text.find(std::string("\nExec=") + GetParam().exec + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Idle, AutostartEntry,
+    ::testing::Values(EntryCase{"/usr/bin/lumivex", "\"/usr/bin/lumivex\" --idle 120"},
+                      EntryCase{"/opt/my saver/lumivex", "\"/opt/my saver/lumivex\" --idle 120"},
+                      EntryCase{"/a\"b$c`d/lumivex", "\"/a\\\\\"b\\\\$c\\\\`d/lumivex\" --idle 120"},
+                      EntryCase{"/a\\b/100%/lumivex", "\"/a\\\\\\\\b/100%%/lumivex\" --idle 120"},
+                      EntryCase{"/a\nb/lumivex", nullptr}, EntryCase{"", nullptr}));
+
+TEST(IdleAutostart, WritesWhereXdgConfigHomeSaysAndRemovesIt) {
+    const std::string folder = makeFolder();
+    Environment env;
+    env.set("XDG_CONFIG_HOME", (folder + "/config").c_str());
+    const std::string path = folder + "/config/autostart/lumivex-idle.desktop";
+    ASSERT_EQ(idleAutostartPath(), path);
+
+    ASSERT_EQ(runIdleAutostart(45), 0);
+    const std::string text = fileText(path);
+    EXPECT_NE(text.find(" --idle 45\n"), std::string::npos) << text;
+    ASSERT_EQ(runIdleAutostart(300), 0);
+    EXPECT_NE(fileText(path).find(" --idle 300\n"), std::string::npos);
+
+    EXPECT_EQ(runIdleAutostart(0), 0);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_EQ(runIdleAutostart(0), 0) << "turning off what is off is no fault";
+    rmdir((folder + "/config/autostart").c_str());
+    rmdir((folder + "/config").c_str());
+    rmdir(folder.c_str());
+}
+
+TEST(IdleAutostart, FallsBackToHomeAndSaysWhatCannotBeWritten) {
+    const std::string folder = makeFolder();
+    Environment env;
+    env.set("XDG_CONFIG_HOME", "relative/ignored");
+    env.set("HOME", folder.c_str());
+    EXPECT_EQ(idleAutostartPath(), folder + "/.config/autostart/lumivex-idle.desktop");
+
+    // A file where the folder should be: refused, and the file kept.
+    std::ofstream(folder + "/.config") << "keep";
+    EXPECT_EQ(runIdleAutostart(60), 1);
+    EXPECT_EQ(fileText(folder + "/.config"), "keep");
+    unlink((folder + "/.config").c_str());
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("HOME", nullptr);
+    EXPECT_EQ(idleAutostartPath(), "");
+    EXPECT_EQ(runIdleAutostart(60), 1);
+    rmdir(folder.c_str());
+}
+
+}  // namespace
