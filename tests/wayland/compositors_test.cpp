@@ -58,7 +58,9 @@ void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, 
         for (bool along_rows : {true, false}) {
             const LitRuns runs = litRuns(shot, along_rows);
             const char* along = along_rows ? "rows" : "columns";
-            EXPECT_EQ(runs.most_common, 3) << "dots along " << along << " on " << output;
+            EXPECT_GE(runs.threes * 10, runs.total)
+                << "few dots 3 pixels wide along " << along << " on " << output << " (commonest run "
+                << runs.most_common << ")";
             EXPECT_EQ(runs.short_inside, 0) << "dots thinner than 3 along " << along << " on " << output;
         }
     }

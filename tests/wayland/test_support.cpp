@@ -51,6 +51,8 @@ LitRuns litRuns(const OutputPicture& picture, bool along_rows) {
             }
             if (run == 0) continue;
             ++lengths[run];
+            ++runs.total;
+            if (run == 3) ++runs.threes;
             const bool at_edge = i == length || i - run == 0 || line == 0 || line == lines - 1;
             if (run < 3 && !at_edge) ++runs.short_inside;
             run = 0;

@@ -30,10 +30,14 @@ OutputPicture rendered(CompositorSession& session, int width, int height, long t
 long reportedTicks(const std::string& errors);
 // The runs of lit (not black) pixels along rows (or columns): a dot of n by
 // n device pixels makes runs of n, or longer where dots touch, and never
-// shorter but where the output's edge cuts it.
+// shorter but where the output's edge cuts it. Dense figures touch often,
+// so 4 may outnumber 3; a picture the compositor stretched has few or no
+// runs of 3 at all.
 struct LitRuns {
     int most_common = 0;  // the commonest length; 0 when nothing is lit
     int short_inside = 0;  // runs shorter than 3 away from the edges
+    int threes = 0;        // runs of exactly 3
+    int total = 0;
 };
 LitRuns litRuns(const OutputPicture& picture, bool along_rows);
 // The box around the pixels from first_row down for which wanted(x, y)
