@@ -28,7 +28,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-from browser_test import Browser  # noqa: E402
+from browser_test import Chromium  # noqa: E402
 
 # size, ticks
 CASES = [((640, 480), 20000), ((1920, 1080), 4000)]
@@ -93,7 +93,7 @@ def main():
                  for name in ("lumivex.html", "lumivex.js")}
         print("page:", ", ".join(f"{name} {size} bytes" for name, size in sizes.items()),
               f"(total {sum(sizes.values())})")
-        browser = Browser(shutil.which("chromium"), os.path.join(work, "profile"))
+        browser = Chromium(os.path.join(work, "profile"))
         try:
             for size, ticks in CASES:
                 page_us, clock_us, native_us = [], [], []

@@ -19,7 +19,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-from browser_test import Browser  # noqa: E402
+from browser_test import Chromium  # noqa: E402
 
 SAMPLE_US = 100
 
@@ -32,7 +32,7 @@ def main():
     width, height = map(int, (sys.argv[2] if len(sys.argv) > 2 else "1920x1080").split("x"))
     ticks = int(sys.argv[3]) if len(sys.argv) > 3 else 8000
     work = tempfile.mkdtemp(prefix="lumivex-web-profile-")
-    browser = Browser(shutil.which("chromium"), os.path.join(work, "profile"))
+    browser = Chromium(os.path.join(work, "profile"))
     try:
         browser.set_size(width, height)
         browser.open(f"file://{page}?clock=1&ticks=100")  # compiled and warm

@@ -166,6 +166,12 @@ struct IdleCase {
     int seconds;
 };
 
+void PrintTo(const IdleCase& case_, std::ostream* out)
+{
+    for (const std::string_view arg : case_.args)
+        *out << arg << ' ';
+}
+
 class IdleModes : public ::testing::TestWithParam<IdleCase> {};
 
 TEST_P(IdleModes, TakeTheirSeconds) {
