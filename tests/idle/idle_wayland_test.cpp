@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <linux/input-event-codes.h>
+
 #include "tests/idle/process_children.h"
 #include "tests/wayland/compositor_session.h"
 
@@ -207,6 +209,34 @@ TEST(IdleKwin, ShowsThroughExtIdleNotifyAndGoesWithTheWatcher) {
     kill(watcher, SIGTERM);
     EXPECT_EQ(waitStatus(watcher, kWait), 128 + SIGTERM) << fileText(errors);
     EXPECT_NE(kill(saver, 0), 0) << "the saver outlived its watcher";
+}
+
+// KWin holds idleness back for a visible surface's inhibitor itself; once
+// it is gone the saver shows, and a key through KWin's own input ends it
+// while the watcher stays for the next time.
+TEST(IdleKwin, AnIdleInhibitorKeepsItAwayAndAKeyEndsIt) {
+    KwinSession kwin(KwinOptions{.width = 320, .height = 240, .background = false});
+    NEED(kwin);
+    Program inhibitor = kwin.start({IDLE_INHIBITOR});
+    ASSERT_TRUE(waitForText(inhibitor.errors_path, "inhibiting", kWait)) << fileText(inhibitor.errors_path);
+    Program watcher = kwin.start({LUMIVEX_BINARY, "--idle", "1"}, kWatcherEnv);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through ext-idle-notify-v1", kWait))
+        << fileText(watcher.errors_path);
+    // Four periods with nothing shown.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed while an inhibitor was held";
+
+    kill(inhibitor.pid, SIGTERM);
+    kwin.wait(inhibitor, kWait);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver once the inhibitor was gone: " << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(kwin.input({"key", std::to_string(KEY_A)})) << kwin.lastErrors();
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait)) << "a key did not end the saver";
+    EXPECT_EQ(waitpid(watcher.pid, nullptr, WNOHANG), 0) << "the watcher ended with its saver";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = kwin.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 
 }  // namespace
