@@ -18,6 +18,7 @@ const ext_idle_notification_v1_listener notification_listener = {idled, resumed}
 
 void closeExt(void* state) {
     auto* idle = static_cast<ExtIdle*>(state);
+    if (idle->notification) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(idle->notification));
     disconnectWaylandIdle(idle->wayland);
     delete idle;
 }

@@ -18,6 +18,7 @@ const org_kde_kwin_idle_timeout_listener timeout_listener = {idle, resumed};
 
 void closeKde(void* state) {
     auto* kde = static_cast<KdeIdle*>(state);
+    if (kde->timeout) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(kde->timeout));
     disconnectWaylandIdle(kde->wayland);
     delete kde;
 }

@@ -63,7 +63,10 @@ bool connectWaylandIdle(const wl_interface& interface, std::uint32_t version, Wa
 }
 
 void disconnectWaylandIdle(WaylandIdle& idle) {
-    // Disconnecting frees the compositor's side of every object.
+    // Disconnecting frees the compositor's side of every object; ours go
+    // first, or their memory would stay behind.
+    if (idle.manager) wl_proxy_destroy(static_cast<wl_proxy*>(idle.manager));
+    if (idle.seat) wl_seat_destroy(idle.seat);
     if (idle.display) wl_display_disconnect(idle.display);
     idle = WaylandIdle{};
 }
