@@ -1,9 +1,8 @@
 #include "platform/gtk_loader/gtk_loader.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
+#include "platform/linux/files/own_module.h"
 
 namespace {
 
@@ -18,28 +17,9 @@ LoadState& state() {
     return instance;
 }
 
-// The running program's folder: a fixed place, unlike the environment or the
-// current folder.
-std::string programFolder() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    std::string text(path, static_cast<std::size_t>(length));
-    std::size_t slash = text.rfind('/');
-    return slash == std::string::npos ? std::string() : text.substr(0, slash);
-}
-
 const LvGtkModule* openModule(const std::string& path, std::string& why) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = dlerror();
-        why += "\n  " + (error ? std::string(error) : path);
-        return nullptr;
-    }
-    using Entry = const LvGtkModule* (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(handle, LV_GTK_MODULE_ENTRY));
-    const LvGtkModule* module = entry ? entry() : nullptr;
-    if (!module || module->size != sizeof(LvGtkModule)) {
+    auto* module = static_cast<const LvGtkModule*>(lvOpenOwnModule(path, LV_GTK_MODULE_ENTRY, why));
+    if (module && module->size != sizeof(LvGtkModule)) {
         why += "\n  " + path + ": not a module of this build";
         return nullptr;
     }
@@ -48,7 +28,7 @@ const LvGtkModule* openModule(const std::string& path, std::string& why) {
 }
 
 void load(LoadState& loaded) {
-    std::string folder = programFolder();
+    std::string folder = lvProgramFolder();
     if (folder.empty()) {
         loaded.why = "the program's own folder is unknown";
         return;
