@@ -1,42 +1,23 @@
 // ext-idle-notify-v1: KDE Plasma, sway 1.8 and later, and others. The
 // compositor holds idleness back by itself while an idle inhibitor is active.
 #include "ext-idle-notify-client.h"
-#include "platform/idle/idle_source.h"
 #include "platform/idle/wayland_idle.h"
 
 namespace {
 
-struct ExtIdle {
-    WaylandIdle wayland;
-    ext_idle_notification_v1* notification = nullptr;
-};
+using Events = WaylandIdleEvents<ext_idle_notification_v1>;
+const ext_idle_notification_v1_listener listener = {Events::began, Events::ended};
 
-void idled(void* data, ext_idle_notification_v1*) { static_cast<ExtIdle*>(data)->wayland.events |= kIdleBegan; }
-void resumed(void* data, ext_idle_notification_v1*) { static_cast<ExtIdle*>(data)->wayland.events |= kIdleEnded; }
-
-const ext_idle_notification_v1_listener notification_listener = {idled, resumed};
-
-void closeExt(void* state) {
-    auto* idle = static_cast<ExtIdle*>(state);
-    if (idle->notification) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(idle->notification));
-    disconnectWaylandIdle(idle->wayland);
-    delete idle;
+wl_proxy* subscribe(void* manager, wl_seat* seat, unsigned timeout_ms, WaylandIdle* idle) {
+    auto* notifier = static_cast<ext_idle_notifier_v1*>(manager);
+    ext_idle_notification_v1* notification = ext_idle_notifier_v1_get_idle_notification(notifier, timeout_ms, seat);
+    ext_idle_notification_v1_add_listener(notification, &listener, idle);
+    return reinterpret_cast<wl_proxy*>(notification);
 }
-
-// The connection is the first member: the shared calls take it as the state.
-const IdleSourceOps ops = {waylandIdleDescriptor, waylandIdleWait, waylandIdleDispatch, nullptr, closeExt};
 
 }  // namespace
 
 bool openExtIdleSource(unsigned timeout_ms, IdleSource& source, std::string& why) {
-    auto* idle = new ExtIdle;
-    if (!connectWaylandIdle(ext_idle_notifier_v1_interface, 1, idle->wayland, why)) {
-        delete idle;
-        return false;
-    }
-    auto* notifier = static_cast<ext_idle_notifier_v1*>(idle->wayland.manager);
-    idle->notification = ext_idle_notifier_v1_get_idle_notification(notifier, timeout_ms, idle->wayland.seat);
-    ext_idle_notification_v1_add_listener(idle->notification, &notification_listener, idle);
-    source = IdleSource{"ext-idle-notify-v1", idle, &ops};
-    return true;
+    return openWaylandIdleSource({"ext-idle-notify-v1", &ext_idle_notifier_v1_interface, subscribe}, timeout_ms,
+                                 source, why);
 }

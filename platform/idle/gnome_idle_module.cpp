@@ -23,7 +23,7 @@ struct GnomeIdle {
     unsigned timeout_ms = 0;
     dbus_uint32_t idle_watch = 0;
     dbus_uint32_t active_watch = 0;  // 0 while none is armed
-    unsigned events = 0;
+    IdleNews news = kIdleNoNews;
 };
 
 // A call and its reply, or null with why set.
@@ -68,18 +68,18 @@ void armActiveWatch(GnomeIdle& gnome) {
     std::string why;
     if (!callForNumber(gnome.bus, "AddUserActiveWatch", DBUS_TYPE_INVALID, nullptr, DBUS_TYPE_UINT32,
                        &gnome.active_watch, why)) {
-        gnome.events |= kIdleSourceLost;
+        hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     dbus_uint64_t idle_ms = 0;
     if (callForNumber(gnome.bus, "GetIdletime", DBUS_TYPE_INVALID, nullptr, DBUS_TYPE_UINT64, &idle_ms, why) &&
         idle_ms < gnome.timeout_ms)
-        gnome.events |= kIdleEnded;
+        hearIdleNews(gnome.news, kIdleEnded);
 }
 
 void handle(GnomeIdle& gnome, DBusMessage* message) {
     if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
-        gnome.events |= kIdleSourceLost;
+        hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
@@ -87,7 +87,7 @@ void handle(GnomeIdle& gnome, DBusMessage* message) {
         if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
                                   DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID) &&
             std::string(name) == kMonitor && !*new_owner)
-            gnome.events |= kIdleSourceLost;
+            hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     dbus_uint32_t id = 0;
@@ -95,13 +95,12 @@ void handle(GnomeIdle& gnome, DBusMessage* message) {
         !dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID))
         return;
     if (id == gnome.idle_watch) {
-        gnome.events |= kIdleBegan;
-        gnome.events &= ~kIdleEnded;
+        hearIdleNews(gnome.news, kIdleBegan);
         if (gnome.active_watch == 0) armActiveWatch(gnome);
     } else if (id != 0 && id == gnome.active_watch) {
         // A user-active watch fires once and is gone.
         gnome.active_watch = 0;
-        gnome.events |= kIdleEnded;
+        hearIdleNews(gnome.news, kIdleEnded);
     }
 }
 
@@ -115,20 +114,21 @@ int waitMs(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
     dbus_connection_flush(gnome->bus);
     // Messages that came during a call wait in the queue, not in the socket.
-    return gnome->events || dbus_connection_get_dispatch_status(gnome->bus) == DBUS_DISPATCH_DATA_REMAINS ? 0 : -1;
+    const bool queued = dbus_connection_get_dispatch_status(gnome->bus) == DBUS_DISPATCH_DATA_REMAINS;
+    return gnome->news != kIdleNoNews || queued ? 0 : -1;
 }
 
-unsigned dispatch(void* state) {
+IdleNews dispatch(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
-    if (!dbus_connection_read_write(gnome->bus, 0)) gnome->events |= kIdleSourceLost;
+    if (!dbus_connection_read_write(gnome->bus, 0)) hearIdleNews(gnome->news, kIdleSourceLost);
     while (DBusMessage* message = dbus_connection_pop_message(gnome->bus)) {
         handle(*gnome, message);
         dbus_message_unref(message);
     }
-    if (!dbus_connection_get_is_connected(gnome->bus)) gnome->events |= kIdleSourceLost;
-    unsigned events = gnome->events;
-    gnome->events = 0;
-    return events;
+    if (!dbus_connection_get_is_connected(gnome->bus)) hearIdleNews(gnome->news, kIdleSourceLost);
+    const IdleNews news = gnome->news;
+    gnome->news = kIdleNoNews;
+    return news;
 }
 
 // Where no session manager runs, nothing says so.

@@ -11,6 +11,7 @@
 #include "platform/idle/saver_child.h"
 #include "platform/idle/saver_host.h"
 #include "platform/idle/session_lock.h"
+#include "platform/linux/end_signals.h"
 
 namespace {
 
@@ -46,25 +47,19 @@ bool openSource(const IdleWatch& watch, IdleSource& source) {
 }
 
 // The ending signals and SIGCHLD, read in the loop.
-int signalDescriptor(sigset_t& set) {
-    sigemptyset(&set);
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, number);
+int signalDescriptor() {
+    sigset_t set = lvEndSignalSet();
+    sigaddset(&set, SIGCHLD);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-[[noreturn]] void dieOf(int number, const sigset_t& set) {
-    signal(number, SIG_DFL);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(number);
-    _exit(128 + number);
 }
 
 struct Watcher {
     const IdleWatch& watch;
     IdleSource source;
     SaverChild child;
-    bool wanted = false;  // idle began and no saver shows yet
+    bool idle = false;    // as the source last said
+    bool wanted = false;  // idle began and no saver has shown for it yet
 
     void show() {
         if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
@@ -72,6 +67,18 @@ struct Watcher {
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
         startSaverChild(child, arguments);
+    }
+
+    // One saver for one period of idleness: an 'idle' repeated, or one the
+    // saver outlived (a key ended it), brings no second saver.
+    void hear(IdleNews news) {
+        if (news == kIdleEnded) {
+            idle = wanted = false;
+            // Input the saver did not see (another seat, a lost key) ends it all the same.
+            stopSaverChild(child);
+        } else if (news == kIdleBegan && !idle) {
+            idle = wanted = true;
+        }
     }
 
     // Returns the signal that ends the watcher, -1 when the session ended.
@@ -89,16 +96,10 @@ struct Watcher {
                 }
                 reapSaverChild(child);
             }
-            const bool readable = fds[1].revents != 0;
-            if (ready == 0 || readable) {
-                const unsigned events = source.ops->dispatch(source.state);
-                if (events & kIdleSourceLost) return -1;
-                if (events & kIdleEnded) {
-                    wanted = false;
-                    // Input the saver did not see (another seat, a lost key) ends it all the same.
-                    stopSaverChild(child);
-                }
-                if (events & kIdleBegan) wanted = true;
+            if (ready == 0 || fds[1].revents != 0) {
+                const IdleNews news = source.ops->dispatch(source.state);
+                if (news == kIdleSourceLost) return -1;
+                hear(news);
             }
             if (wanted && child.pid < 0) show();
         }
@@ -126,8 +127,7 @@ int runIdleWatch(const IdleWatch& watch) {
         return 1;
     }
     // Blocked before any saver starts, so that none of its ends is missed.
-    sigset_t set;
-    const int signals = signalDescriptor(set);
+    const int signals = signalDescriptor();
     if (signals < 0) {
         std::perror("lumivex: signalfd");
         return 1;
@@ -142,6 +142,6 @@ int runIdleWatch(const IdleWatch& watch) {
                      watcher.source.name);
     closeIdleSource(watcher.source);
     releaseSessionLock(lock);
-    if (ended_by > 0) dieOf(ended_by, set);
+    if (ended_by > 0) lvDieOf(ended_by);
     return 0;
 }
