@@ -36,46 +36,79 @@ std::string safeName(const std::string& text) {
     return safe;
 }
 
+// Every name carries the user's id: two users may share a display's name
+// (a folder open to all, the one namespace of abstract sockets).
+std::string lockName(const std::string& key) { return "lumivex-idle-" + std::to_string(getuid()) + "-" + key; }
+
+// What another watcher holding the lock, or a failure, makes of a refusal.
+bool refuse(int descriptor, bool in_use, const std::string& what, bool& held, std::string& why) {
+    held = in_use;
+    why = in_use ? "another lumivex --idle watches this session (it holds " + what + ")"
+                 : "cannot lock " + what + ": " + std::strerror(errno);
+    if (descriptor >= 0) close(descriptor);
+    return false;
+}
+
+// A runtime folder is the user's alone, or others could take or hold the lock.
+bool ownFolder(const char* folder) {
+    struct stat info {};
+    return folder && *folder == '/' && stat(folder, &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
 bool lockFile(const std::string& folder, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
-    const std::string path = folder + "/lumivex-idle-" + key + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        why = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        held = errno == EWOULDBLOCK;
-        why = held ? "another lumivex --idle watches this session (it holds " + path + ")"
-                   : "cannot lock " + path + ": " + std::strerror(errno);
-        close(fd);
-        return false;
-    }
+    const std::string path = folder + "/" + lockName(key) + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return refuse(fd, fd >= 0 && errno == EWOULDBLOCK, path, held, why);
     lock.descriptor = fd;
     return true;
 }
 
-bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        why = std::string("cannot make a socket: ") + std::strerror(errno);
-        return false;
-    }
-    sockaddr_un address{};
+socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
+    address = sockaddr_un{};
     address.sun_family = AF_UNIX;
     // sun_path[0] stays 0: the name is abstract, gone with the process.
-    std::string name = "lumivex-idle-" + std::to_string(getuid()) + "-" + key;
-    name.resize(std::min(name.size(), sizeof address.sun_path - 1));
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        held = errno == EADDRINUSE;
-        why = held ? "another lumivex --idle watches this session (it holds the socket @" + name + ")"
-                   : "cannot bind the socket @" + name + ": " + std::strerror(errno);
+    const std::size_t length = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), length);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+// Whether the socket bound at the address is a watcher of this user's: it
+// listens, and the kernel tells who made it listen. No answer: not ours.
+bool heldByUs(const sockaddr_un& address, socklen_t length) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool ours = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+    close(fd);
+    return ours;
+}
+
+// Abstract names have no owner: one another user bound first under ours
+// is passed over for the next.
+constexpr int kSocketNames = 4;
+
+bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+    const std::string base = lockName(key);
+    for (int attempt = 0; attempt < kSocketNames; ++attempt) {
+        const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address;
+        const socklen_t length = abstractAddress(name, address);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, SOMAXCONN) == 0) {
+            lock.descriptor = fd;
+            return true;
+        }
+        const bool in_use = fd >= 0 && errno == EADDRINUSE;
+        if (!in_use || heldByUs(address, length)) return refuse(fd, in_use, "the socket @" + name, held, why);
         close(fd);
-        return false;
     }
-    lock.descriptor = fd;
-    return true;
+    why = "other users hold the sockets @" + base + " to @" + base + "-" + std::to_string(kSocketNames - 1) +
+          ": set XDG_RUNTIME_DIR to a folder of your own";
+    return false;
 }
 
 }  // namespace
@@ -95,9 +128,7 @@ std::string sessionDisplayKey(bool wayland_allowed) {
 bool takeSessionLock(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
     held = false;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (runtime && *runtime == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-        return lockFile(runtime, key, lock, held, why);
+    if (ownFolder(runtime)) return lockFile(runtime, key, lock, held, why);
     return lockSocket(key, lock, held, why);
 }
 

@@ -14,8 +14,10 @@ struct SessionLock {
 // empty when neither is set.
 std::string sessionDisplayKey(bool wayland_allowed);
 
-// Takes the lock: a file in XDG_RUNTIME_DIR held with flock, or, without
-// that folder, an abstract socket named after the user. False with why when
-// another watcher holds it (held set) or it cannot be made.
+// Takes the lock: a file in XDG_RUNTIME_DIR held with flock, where that
+// folder is the user's alone (mode 0700), or else an abstract socket named
+// after the user, whose holder is asked who it is. Both names carry the
+// user's id. False with why when another watcher of this user's holds it
+// (held set) or it cannot be made.
 bool takeSessionLock(const std::string& key, SessionLock& lock, bool& held, std::string& why);
 void releaseSessionLock(SessionLock& lock);

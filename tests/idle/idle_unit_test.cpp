@@ -2,9 +2,16 @@
 // and the autostart entry.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -91,10 +98,101 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     releaseSessionLock(first);
     EXPECT_TRUE(takeSessionLock(key, second, held, why)) << why;
     releaseSessionLock(second);
+    const std::string file = folder + "/lumivex-idle-" + std::to_string(getuid()) + "-" + key + ".lock";
     if (GetParam()) {
-        EXPECT_EQ(access((folder + "/lumivex-idle-" + key + ".lock").c_str(), F_OK), 0);
+        EXPECT_EQ(access(file.c_str(), F_OK), 0);
     }
-    unlink((folder + "/lumivex-idle-" + key + ".lock").c_str());
+    unlink(file.c_str());
+    unlink((file.substr(0, file.size() - 5) + "b.lock").c_str());
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "left behind in " << folder;
+}
+
+// A runtime folder others may enter is not trusted with the lock.
+TEST(SessionLock, ARuntimeFolderOthersReachIsNotUsed) {
+    const std::string folder = makeFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    Environment env;
+    env.set("XDG_RUNTIME_DIR", folder.c_str());
+    SessionLock lock;
+    bool held = false;
+    std::string why;
+    ASSERT_TRUE(takeSessionLock("x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
+    releaseSessionLock(lock);
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "a lock file was made in " << folder;
+}
+
+// The user nobody, in a child, holding every name a watcher of ours had or
+// has for the key: the abstract socket, listening as a watcher's does, and
+// lock files in the folder, without the user's id and with ours.
+class Squatter {
+public:
+    Squatter(const std::string& folder, const std::string& key) {
+        const std::string ours = std::to_string(getuid());
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(stop_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+            const std::string name = "lumivex-idle-" + ours + "-" + key;
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 1) != 0) _exit(1);
+            for (const std::string& file : {"lumivex-idle-" + key, name}) {
+                const int lock = open((folder + "/" + file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+                if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
+            }
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1) _exit(1);
+            close(stop_[1]);
+            while (read(stop_[0], &c, 1) < 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop_[0]);
+        char c = 0;
+        ok_ = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+    }
+    ~Squatter() {
+        close(stop_[1]);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = -1;
+    int stop_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+// What another user bound or locked first under our names keeps no watcher
+// of ours away, with or without an (open) runtime folder; ours still keep
+// each other out.
+TEST(SessionLock, AnotherUserCannotKeepOurWatcherAway) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    const std::string folder = makeFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const std::string key = "x11-:squat" + std::to_string(getpid());
+    Squatter squatter(folder, key);
+    ASSERT_TRUE(squatter.ok());
+    for (const char* runtime : {static_cast<const char*>(nullptr), folder.c_str()}) {
+        Environment env;
+        env.set("XDG_RUNTIME_DIR", runtime);
+        SessionLock first, second;
+        bool held = false;
+        std::string why;
+        EXPECT_TRUE(takeSessionLock(key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
+        EXPECT_FALSE(takeSessionLock(key, second, held, why));
+        EXPECT_TRUE(held) << why;
+        releaseSessionLock(second);
+        releaseSessionLock(first);
+    }
+    for (const std::string& file : {"lumivex-idle-" + key, "lumivex-idle-" + std::to_string(getuid()) + "-" + key})
+        unlink((folder + "/" + file + ".lock").c_str());
     rmdir(folder.c_str());
 }
 
