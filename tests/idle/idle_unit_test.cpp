@@ -207,24 +207,30 @@ struct EntryCase {
 class AutostartEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(AutostartEntry, QuotesTheProgramForTheExecKey) {
-    std::string text;
-    const bool made = idleAutostartEntry(GetParam().path, 120, text);
+    std::string text, why;
+    const bool made = idleAutostartEntry(GetParam().path, 120, text, why);
     if (!GetParam().exec) {
-        EXPECT_FALSE(made);
+        EXPECT_FALSE(made) << text;
+        EXPECT_FALSE(why.empty());
         return;
     }
-    ASSERT_TRUE(made);
+    ASSERT_TRUE(made) << why;
     EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << text;
     EXPECT_NE(text.find(std::string("\nExec=") + GetParam().exec + "\n"), std::string::npos) << text;
 }
 
+// Where the desktops' two readers of the entry (GLib, systemd's generator)
+// would start another program or none, the path is refused.
 INSTANTIATE_TEST_SUITE_P(
     Idle, AutostartEntry,
     ::testing::Values(EntryCase{"/usr/bin/lumivex", "\"/usr/bin/lumivex\" --idle 120"},
                       EntryCase{"/opt/my saver/lumivex", "\"/opt/my saver/lumivex\" --idle 120"},
-                      EntryCase{"/a\"b$c`d/lumivex", "\"/a\\\\\"b\\\\$c\\\\`d/lumivex\" --idle 120"},
-                      EntryCase{"/a\\b/100%/lumivex", "\"/a\\\\\\\\b/100%%/lumivex\" --idle 120"},
-                      EntryCase{"/a\nb/lumivex", nullptr}, EntryCase{"", nullptr}));
+                      EntryCase{"/opt/a;b&c(d)#~é/lumivex", "\"/opt/a;b&c(d)#~é/lumivex\" --idle 120"},
+                      EntryCase{"/a\"b/lumivex", nullptr}, EntryCase{"/a$b/lumivex", nullptr},
+                      EntryCase{"/a`b/lumivex", nullptr}, EntryCase{"/a'b/lumivex", nullptr},
+                      EntryCase{"/a\\b/lumivex", nullptr}, EntryCase{"/100%/lumivex", nullptr},
+                      EntryCase{"/a\nb/lumivex", nullptr}, EntryCase{"/a\tb/lumivex", nullptr},
+                      EntryCase{"", nullptr}));
 
 TEST(IdleAutostart, WritesWhereXdgConfigHomeSaysAndRemovesIt) {
     const std::string folder = makeFolder();

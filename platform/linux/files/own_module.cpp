@@ -5,13 +5,18 @@
 
 #include <climits>
 
-std::string lvProgramFolder() {
+std::string lvProgramPath() {
     char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    std::string text(path, static_cast<std::size_t>(length));
-    std::size_t slash = text.rfind('/');
-    return slash == std::string::npos ? std::string() : text.substr(0, slash);
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    // Filled to the brim, it may have been cut short.
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof path) return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+std::string lvProgramFolder() {
+    const std::string path = lvProgramPath();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 const void* lvOpenOwnModule(const std::string& path, const char* entry, std::string& why) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// The running program's folder, or empty when it cannot be told.
+// The running program's path and folder, or empty when they cannot be told.
+std::string lvProgramPath();
 std::string lvProgramFolder();
 
 // Opens the module at path and returns what its entry function (named
