@@ -15,6 +15,7 @@
 #include "platform/app/setup_run.h"
 #include "platform/idle/idle_autostart.h"
 #include "platform/idle/idle_watch.h"
+#include "platform/idle/session_lock.h"
 #include "saver/clock.h"
 
 namespace {
@@ -81,7 +82,11 @@ int main(int argc, char** argv) {
         return runIdleWatch(idleWatch(options));
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
-    default:
+    default: {
+        // Held for the run: one full-screen saver per session.
+        SessionLock showing;
+        if (options.mode == RunMode::fullscreen && anotherSaverShows(options.display.empty(), showing)) return 0;
         return runOnDisplay(options);
+    }
     }
 }

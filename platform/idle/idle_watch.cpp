@@ -122,7 +122,7 @@ int runIdleWatch(const IdleWatch& watch) {
     SessionLock lock;
     bool held = false;
     std::string why;
-    if (!takeSessionLock(key, lock, held, why)) {
+    if (!takeSessionLock(kIdleWatcher, key, lock, held, why)) {
         std::fprintf(stderr, "lumivex: %s%s\n", why.c_str(), held ? "; this one ends" : "");
         return 1;
     }

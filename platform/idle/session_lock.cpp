@@ -7,9 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,12 +39,15 @@ std::string safeName(const std::string& text) {
 
 // Every name carries the user's id: two users may share a display's name
 // (a folder open to all, the one namespace of abstract sockets).
-std::string lockName(const std::string& key) { return "lumivex-idle-" + std::to_string(getuid()) + "-" + key; }
+std::string lockName(const SessionRole& role, const std::string& key) {
+    return std::string("lumivex-") + role.name + "-" + std::to_string(getuid()) + "-" + key;
+}
 
 // What another watcher holding the lock, or a failure, makes of a refusal.
-bool refuse(int descriptor, bool in_use, const std::string& what, bool& held, std::string& why) {
+bool refuse(const SessionRole& role, int descriptor, bool in_use, const std::string& what, bool& held,
+            std::string& why) {
     held = in_use;
-    why = in_use ? "another lumivex --idle watches this session (it holds " + what + ")"
+    why = in_use ? std::string(role.holder) + " (it holds " + what + ")"
                  : "cannot lock " + what + ": " + std::strerror(errno);
     if (descriptor >= 0) close(descriptor);
     return false;
@@ -56,22 +60,32 @@ bool ownFolder(const char* folder) {
            info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-bool lockFile(const std::string& folder, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
-    const std::string path = folder + "/" + lockName(key) + ".lock";
+bool lockFile(const std::string& folder, const SessionRole& role, const std::string& key, SessionLock& lock,
+              bool& held, std::string& why) {
+    const std::string path = folder + "/" + lockName(role, key) + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return refuse(fd, fd >= 0 && errno == EWOULDBLOCK, path, held, why);
+        return refuse(role, fd, fd >= 0 && errno == EWOULDBLOCK, path, held, why);
     lock.descriptor = fd;
     return true;
 }
 
-socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
+// A name too long for an address ends in a hash of the whole (FNV-1a), so
+// that names differing only in their ends stay apart.
+socklen_t abstractAddress(std::string name, sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
+    constexpr std::size_t room = sizeof address.sun_path - 1;
+    if (name.size() > room) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+        char tail[18];
+        std::snprintf(tail, sizeof tail, "-%016llx", static_cast<unsigned long long>(hash));
+        name = name.substr(0, room - 17) + tail;
+    }
     // sun_path[0] stays 0: the name is abstract, gone with the process.
-    const std::size_t length = std::min(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
 // Whether the socket bound at the address is a watcher of this user's: it
@@ -91,8 +105,8 @@ bool heldByUs(const sockaddr_un& address, socklen_t length) {
 // is passed over for the next.
 constexpr int kSocketNames = 4;
 
-bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
-    const std::string base = lockName(key);
+bool lockSocket(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+    const std::string base = lockName(role, key);
     for (int attempt = 0; attempt < kSocketNames; ++attempt) {
         const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -103,7 +117,7 @@ bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::stri
             return true;
         }
         const bool in_use = fd >= 0 && errno == EADDRINUSE;
-        if (!in_use || heldByUs(address, length)) return refuse(fd, in_use, "the socket @" + name, held, why);
+        if (!in_use || heldByUs(address, length)) return refuse(role, fd, in_use, "the socket @" + name, held, why);
         close(fd);
     }
     why = "other users hold the sockets @" + base + " to @" + base + "-" + std::to_string(kSocketNames - 1) +
@@ -116,23 +130,36 @@ bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::stri
 std::string sessionDisplayKey(bool wayland_allowed) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland_allowed && wayland && *wayland) {
-        std::string name = wayland;
-        std::size_t slash = name.rfind('/');
-        return "wayland-" + safeName(slash == std::string::npos ? name : name.substr(slash + 1));
+        // A name is relative to the runtime folder: two sessions may each
+        // have a wayland-1, and be told apart by their sockets' paths.
+        std::string path = wayland;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (path[0] != '/' && runtime && *runtime) path = std::string(runtime) + "/" + path;
+        return "wayland-" + safeName(path);
     }
     const char* x = std::getenv("DISPLAY");
     if (x && *x) return "x11-" + safeName(displayNumber(x));
     return {};
 }
 
-bool takeSessionLock(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+bool takeSessionLock(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held,
+                     std::string& why) {
     held = false;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (ownFolder(runtime)) return lockFile(runtime, key, lock, held, why);
-    return lockSocket(key, lock, held, why);
+    if (ownFolder(runtime)) return lockFile(runtime, role, key, lock, held, why);
+    return lockSocket(role, key, lock, held, why);
 }
 
 void releaseSessionLock(SessionLock& lock) {
     if (lock.descriptor >= 0) close(lock.descriptor);
     lock.descriptor = -1;
+}
+
+bool anotherSaverShows(bool wayland_allowed, SessionLock& lock) {
+    const std::string key = sessionDisplayKey(wayland_allowed);
+    bool held = false;
+    std::string why;
+    if (key.empty() || takeSessionLock(kFullScreenSaver, key, lock, held, why) || !held) return false;
+    std::fprintf(stderr, "lumivex: %s; this one ends\n", why.c_str());
+    return true;
 }

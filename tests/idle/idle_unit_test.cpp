@@ -65,15 +65,19 @@ TEST_P(DisplayKey, NamesOneDisplayOneWay) {
     Environment env;
     env.set("WAYLAND_DISPLAY", GetParam().wayland);
     env.set("DISPLAY", GetParam().display);
+    env.set("XDG_RUNTIME_DIR", "/run/user/7");
     EXPECT_EQ(sessionDisplayKey(GetParam().wayland_allowed), GetParam().key);
 }
 
+// A Wayland display's name is its socket's path: another runtime folder's
+// wayland-1 is another session.
 INSTANTIATE_TEST_SUITE_P(
     Idle, DisplayKey,
     ::testing::Values(KeyCase{nullptr, ":0", true, "x11-:0"}, KeyCase{nullptr, ":0.1", true, "x11-:0"},
                       KeyCase{nullptr, "unix:3.0", true, "x11-:3"}, KeyCase{nullptr, "host/x:1", true, "x11-host_x:1"},
-                      KeyCase{"wayland-1", ":0", true, "wayland-wayland-1"},
-                      KeyCase{"/run/user/7/wayland-0", nullptr, true, "wayland-wayland-0"},
+                      KeyCase{"wayland-1", ":0", true, "wayland-_run_user_7_wayland-1"},
+                      KeyCase{"/run/user/7/wayland-0", nullptr, true, "wayland-_run_user_7_wayland-0"},
+                      KeyCase{"/tmp/elsewhere/wayland-0", nullptr, true, "wayland-_tmp_elsewhere_wayland-0"},
                       KeyCase{"wayland-1", ":0", false, "x11-:0"}, KeyCase{"", "", true, ""},
                       KeyCase{nullptr, nullptr, true, ""}));
 
@@ -89,14 +93,14 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     SessionLock first, second;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock(key, first, held, why)) << why;
-    EXPECT_FALSE(takeSessionLock(key, second, held, why));
+    ASSERT_TRUE(takeSessionLock(kIdleWatcher, key, first, held, why)) << why;
+    EXPECT_FALSE(takeSessionLock(kIdleWatcher, key, second, held, why));
     EXPECT_TRUE(held);
     EXPECT_NE(why.find("another lumivex --idle"), std::string::npos) << why;
-    EXPECT_TRUE(takeSessionLock(key + "b", second, held, why)) << "another display is another session: " << why;
+    EXPECT_TRUE(takeSessionLock(kIdleWatcher, key + "b", second, held, why)) << "another display is another session: " << why;
     releaseSessionLock(second);
     releaseSessionLock(first);
-    EXPECT_TRUE(takeSessionLock(key, second, held, why)) << why;
+    EXPECT_TRUE(takeSessionLock(kIdleWatcher, key, second, held, why)) << why;
     releaseSessionLock(second);
     const std::string file = folder + "/lumivex-idle-" + std::to_string(getuid()) + "-" + key + ".lock";
     if (GetParam()) {
@@ -105,6 +109,21 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     unlink(file.c_str());
     unlink((file.substr(0, file.size() - 5) + "b.lock").c_str());
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "left behind in " << folder;
+}
+
+// Abstract names have a length limit: keys that differ only past it stay apart.
+TEST(SessionLock, LongKeysThatDifferAtTheirEndsAreTwoSessions) {
+    Environment env;
+    env.set("XDG_RUNTIME_DIR", nullptr);
+    const std::string stem = "wayland-" + std::string(150, 'k') + std::to_string(getpid());
+    SessionLock one, two;
+    bool held = false;
+    std::string why;
+    ASSERT_TRUE(takeSessionLock(kIdleWatcher, stem + "-1", one, held, why)) << why;
+    EXPECT_TRUE(takeSessionLock(kIdleWatcher, stem + "-2", two, held, why)) << why;
+    EXPECT_FALSE(takeSessionLock(kIdleWatcher, stem + "-1", two, held, why));
+    releaseSessionLock(two);
+    releaseSessionLock(one);
 }
 
 // A runtime folder others may enter is not trusted with the lock.
@@ -116,7 +135,7 @@ TEST(SessionLock, ARuntimeFolderOthersReachIsNotUsed) {
     SessionLock lock;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock("x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
+    ASSERT_TRUE(takeSessionLock(kIdleWatcher, "x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
     releaseSessionLock(lock);
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "a lock file was made in " << folder;
 }
@@ -185,8 +204,8 @@ TEST(SessionLock, AnotherUserCannotKeepOurWatcherAway) {
         SessionLock first, second;
         bool held = false;
         std::string why;
-        EXPECT_TRUE(takeSessionLock(key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
-        EXPECT_FALSE(takeSessionLock(key, second, held, why));
+        EXPECT_TRUE(takeSessionLock(kIdleWatcher, key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
+        EXPECT_FALSE(takeSessionLock(kIdleWatcher, key, second, held, why));
         EXPECT_TRUE(held) << why;
         releaseSessionLock(second);
         releaseSessionLock(first);
