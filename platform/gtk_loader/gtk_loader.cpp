@@ -1,6 +1,6 @@
 #include "platform/gtk_loader/gtk_loader.h"
 
-#include "platform/linux/files/own_module.h"
+#include "platform/winapi/files/own_module.h"
 
 namespace {
 

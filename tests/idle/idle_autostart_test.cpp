@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/idle/idle_autostart.h"
+#include "idle/idle_autostart.h"
 #include "tests/idle/process_children.h"
 
 namespace {

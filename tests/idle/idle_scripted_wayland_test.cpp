@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/idle/process_children.h"
-#include "tests/integration/x_session.h"
+#include "tests/support/x_session.h"
 
 namespace {
 
