@@ -5,6 +5,8 @@
 #include "platform/wayland/wl_globals.h"
 #include "platform/wayland/wl_socket.h"
 
+namespace {
+
 struct WaylandIdle {
     wl_display* display = nullptr;
     wl_seat* seat = nullptr;
@@ -12,8 +14,6 @@ struct WaylandIdle {
     wl_proxy* notification = nullptr;
     IdleNews news = kIdleNoNews;  // since the last dispatch
 };
-
-namespace {
 
 struct Found {
     const wl_interface* wanted;
@@ -80,13 +80,21 @@ IdleNews dispatch(void* state) {
     return news;
 }
 
+// Both protocols' objects: 'idle', then 'resumed'.
+void began(void* idle, wl_proxy*) { hearIdleNews(static_cast<WaylandIdle*>(idle)->news, kIdleBegan); }
+void ended(void* idle, wl_proxy*) { hearIdleNews(static_cast<WaylandIdle*>(idle)->news, kIdleEnded); }
+
+struct NewsListener {
+    void (*idle)(void*, wl_proxy*);
+    void (*resumed)(void*, wl_proxy*);
+};
+const NewsListener news_listener = {began, ended};
+
 void closeWayland(void* state) { disconnect(static_cast<WaylandIdle*>(state)); }
 
 const IdleSourceOps ops = {descriptor, waitMs, dispatch, nullptr, closeWayland};
 
 }  // namespace
-
-void waylandIdleHeard(WaylandIdle* idle, IdleNews news) { hearIdleNews(idle->news, news); }
 
 bool openWaylandIdleSource(const WaylandIdleProtocol& protocol, unsigned timeout_ms, IdleSource& source,
                            std::string& why) {
@@ -96,7 +104,10 @@ bool openWaylandIdleSource(const WaylandIdleProtocol& protocol, unsigned timeout
         disconnect(idle);
         return false;
     }
-    idle->notification = protocol.subscribe(idle->manager, idle->seat, timeout_ms, idle);
+    idle->notification = protocol.ask(idle->manager, idle->seat, timeout_ms);
+    // As the protocols' generated *_add_listener calls do.
+    auto* listener = reinterpret_cast<void (**)(void)>(const_cast<NewsListener*>(&news_listener));
+    wl_proxy_add_listener(idle->notification, listener, idle);
     source = IdleSource{protocol.name, idle, &ops};
     return true;
 }

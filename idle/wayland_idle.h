@@ -9,28 +9,17 @@
 
 #include "idle/idle_source.h"
 
-struct WaylandIdle;
-
-// What a protocol adds: its global, and how it asks that global for news
-// after timeout_ms on the seat, the object's listener passing them on
-// through waylandIdleHeard with idle as its data.
+// What a protocol adds: its global, and the request that asks it for an
+// object telling, after timeout_ms without input on the seat, that the
+// session is idle, and then that input came back: two events without
+// arguments, 'idle' then 'resumed'.
 struct WaylandIdleProtocol {
     const char* name;  // as the watcher names its way
     const wl_interface* manager;
-    wl_proxy* (*subscribe)(void* manager, wl_seat* seat, unsigned timeout_ms, WaylandIdle* idle);
+    wl_proxy* (*ask)(void* manager, wl_seat* seat, unsigned timeout_ms);
 };
 
 // Fills source and returns true where the compositor offers the protocol
 // and a seat; false with why otherwise.
 bool openWaylandIdleSource(const WaylandIdleProtocol& protocol, unsigned timeout_ms, IdleSource& source,
                            std::string& why);
-
-void waylandIdleHeard(WaylandIdle* idle, IdleNews news);
-
-// A listener of the protocol's object whose two events are 'idle' and
-// 'resumed', in that order: {WaylandIdleEvents<T>::began, ...::ended}.
-template <typename Object>
-struct WaylandIdleEvents {
-    static void began(void* idle, Object*) { waylandIdleHeard(static_cast<WaylandIdle*>(idle), kIdleBegan); }
-    static void ended(void* idle, Object*) { waylandIdleHeard(static_cast<WaylandIdle*>(idle), kIdleEnded); }
-};
