@@ -121,7 +121,7 @@ bool anyOutput(const LvWlWindow& window) {
 // Full screen waits for an output, as it does when all go later; the
 // window for its first configure, which may give it another size, and
 // for the outputs it enters, which give its scale.
-bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
+bool makeViews(LvWlWindow& window, const LvDisplayTarget& target) {
     if (target.mode == LvWindowMode::FullScreen) {
         if (!anyOutput(window)) std::fputs("lumivex: waiting for the Wayland compositor to report an output\n", stderr);
         while (!anyOutput(window))
@@ -140,7 +140,7 @@ bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
 
 }  // namespace
 
-HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
+HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int*) {
     auto* window = new (std::nothrow) LvWlWindow;
     if (!window) {
         std::fputs("lumivex: not enough memory for a window\n", stderr);
@@ -176,3 +176,20 @@ int lvWaylandEndStatus(HWND handle) {
     LvWlWindow* window = windowOf(handle);
     return window ? window->end_status : 1;
 }
+
+namespace {
+
+// Unless an X display was named, where a compositor answers.
+bool waylandAnswers(const LvDisplayTarget& target) { return target.display == nullptr && lvWaylandAvailable(); }
+
+}  // namespace
+
+const LvDisplayBackend lvWaylandBackend{
+    .name = "wayland",
+    .title = "Wayland",
+    .built = true,
+    .embeds = false,
+    .answers = waylandAnswers,
+    .create_window = lvWaylandCreateWindow,
+    .end_status = lvWaylandEndStatus,
+};

@@ -406,7 +406,7 @@ Cursor makeBlankCursor(Display* display, Window window) {
     return cursor;
 }
 
-bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, int& height) {
+bool createOwnWindow(X11Window& state, const LvDisplayTarget& target, int& width, int& height) {
     Display* display = state.display;
     int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
@@ -510,7 +510,7 @@ int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Vis
 
 }  // namespace
 
-HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status) {
+HWND lvX11CreateWindow(WNDPROC proc, const LvDisplayTarget& target, int* failure_status) {
     int ignored = 0;
     int& status = failure_status ? *failure_status : ignored;
     status = 1;
@@ -590,3 +590,22 @@ int lvX11EndStatus(HWND window) {
     X11Window* state = stateOf(window);
     return state ? state->end_status : 1;
 }
+
+namespace {
+
+bool x11Answers(const LvDisplayTarget& target) {
+    const char* named = std::getenv("DISPLAY");
+    return target.display != nullptr || (named && *named);
+}
+
+}  // namespace
+
+const LvDisplayBackend lvX11Backend{
+    .name = "x11",
+    .title = "X11",
+    .built = true,
+    .embeds = true,
+    .answers = x11Answers,
+    .create_window = lvX11CreateWindow,
+    .end_status = lvX11EndStatus,
+};
