@@ -437,17 +437,6 @@ void lvDeleteWindowDC(HDC dc)
     delete context;
 }
 
-bool lvWindowDCLitBounds(HDC dc, RECT* lit)
-{
-    std::lock_guard<std::mutex> lock(gdi_mutex);
-    const LvDeviceContext* context = findContext(dc);
-    if (context == nullptr || !context->window_context || !context->tracks_lit || lit == nullptr) {
-        return false;
-    }
-    *lit = rectOf(context->lit);
-    return true;
-}
-
 bool lvTakeWindowDCUpdate(HDC dc, LvWindowUpdate* update)
 {
     std::lock_guard<std::mutex> lock(gdi_mutex);

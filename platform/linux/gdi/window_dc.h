@@ -75,8 +75,3 @@ struct LvWindowUpdate {
 // Fills update and starts the damage anew; false (update untouched) when
 // nothing was written since, or for other handles.
 bool lvTakeWindowDCUpdate(HDC dc, LvWindowUpdate* update);
-
-// Where a window context made with starts_black may hold pixels other than
-// black, in window coordinates (empty when all is black). False for other
-// contexts: then nothing is known.
-bool lvWindowDCLitBounds(HDC dc, RECT* lit);
