@@ -4,7 +4,7 @@
 // in device pixels through wl_shm buffers.
 #pragma once
 
-#include "platform/linux/user/display_backend.h"
+#include "platform/winapi/user/display_backend.h"
 
 // Whether WAYLAND_DISPLAY is set and a compositor answers there.
 bool lvWaylandAvailable();

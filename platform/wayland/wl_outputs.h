@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 #include "platform/wayland/wl_geometry.h"
 
 struct wl_output;

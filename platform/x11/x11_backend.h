@@ -3,7 +3,7 @@
 // through an X image the size of the picture, moved over each blit.
 #pragma once
 
-#include "platform/linux/user/display_backend.h"
+#include "platform/winapi/user/display_backend.h"
 
 // Opens the display, makes or checks the X window and creates the window
 // object (which sends WM_CREATE). Returns null after a message on standard

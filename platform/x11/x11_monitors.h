@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 
 enum class LvX11MonitorSource { randr, xinerama, screen };
 
