@@ -48,10 +48,7 @@ void releaseFramebuffer(HWND window)
 }
 
 const LvBackend headless_backend{
-    .present = nullptr,
-    .wait_events = nullptr,
     .release = releaseFramebuffer,
-    .place = nullptr,
     .screen_origin = headlessOrigin,
 };
 
@@ -80,8 +77,6 @@ HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
     }
     return window;
 }
-
-bool lvHeadlessTick(HWND window) { return lvTickNow(window); }
 
 void lvHeadlessSetMonitors(const RECT* rects, int count)
 {

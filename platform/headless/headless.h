@@ -1,5 +1,6 @@
 // The headless back end: a window whose framebuffer is memory of the
-// window's size, starting black, and whose ticks run as fast as asked.
+// window's size, starting black, and whose ticks run as fast as asked
+// (lvTickNow).
 #pragma once
 
 #include "platform/winapi/user/window.h"
@@ -9,9 +10,6 @@
 // standard error when the size is below 1 or memory is short. Release it
 // with lvReleaseWindow.
 HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height);
-
-// One tick without waiting (lvTickNow).
-bool lvHeadlessTick(HWND window);
 
 // The monitors headless windows made from now on report, in screen
 // coordinates with the window at 0, 0 (at most kLvMaxMonitors; a count of

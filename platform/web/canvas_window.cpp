@@ -96,7 +96,6 @@ void release(HWND window)
 
 const LvBackend canvas_backend{
     .present = present,
-    .wait_events = nullptr,
     .release = release,
 };
 

@@ -310,7 +310,7 @@ HWND makeTicking(const LvBackend* backend)
 
 TEST_F(TimerTest, ThreeHoursOfLateWakeupsDoNotDrift)
 {
-    static const LvBackend backend{nullptr, lateWait, nullptr};
+    static const LvBackend backend{.wait_events = lateWait};
     stall_once = false;
     tick_limit = 3 * 3600 * 20;
     window = makeTicking(&backend);
@@ -322,7 +322,7 @@ TEST_F(TimerTest, ThreeHoursOfLateWakeupsDoNotDrift)
 
 TEST_F(TimerTest, AStallSkipsMissedTicksInsteadOfBursting)
 {
-    static const LvBackend backend{nullptr, lateWait, nullptr};
+    static const LvBackend backend{.wait_events = lateWait};
     stall_once = true;
     tick_limit = 1000;
     window = makeTicking(&backend);
@@ -360,7 +360,7 @@ bool exposeThenLoseDisplay(HWND window, std::int64_t)
 
 TEST_F(WindowTest, LoopPaintsAfterExposeAndEndsWhenTheDisplayIsGone)
 {
-    static const LvBackend backend{nullptr, exposeThenLoseDisplay, nullptr};
+    static const LvBackend backend{.wait_events = exposeThenLoseDisplay};
     waits = 0;
     make(LvWindowMode::Embedded, &backend);
     EXPECT_EQ(lvRunMessageLoop(window), 7);
@@ -426,7 +426,7 @@ LRESULT tickPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(TimerTest, AHiddenWindowKeepsTickingAndPaintsOnceShownAgain)
 {
-    static const LvBackend backend{nullptr, hideForAWhile, nullptr};
+    static const LvBackend backend{.wait_events = hideForAWhile};
     waits = 0;
     ticks = 0;
     tick_log.clear();
@@ -465,15 +465,15 @@ TEST_F(WindowTest, HeadlessWindowStartsBlackAndTicksOnRequest)
     }
     SetTimer(window, 5, 50, nullptr);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(lvHeadlessTick(window));
+        EXPECT_TRUE(lvTickNow(window));
     }
     EXPECT_EQ(countOf(WM_TIMER), 3);
     InvalidateRect(window, nullptr, FALSE);
-    EXPECT_TRUE(lvHeadlessTick(window));
+    EXPECT_TRUE(lvTickNow(window));
     EXPECT_EQ(countOf(WM_PAINT), 1);
 
     lvSendMessage(window, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(lvHeadlessTick(window));
+    EXPECT_FALSE(lvTickNow(window));
     EXPECT_EQ(countOf(WM_TIMER), 4);
 }
 
@@ -517,7 +517,7 @@ void expectBox(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom)
 
 TEST_F(WindowTest, AMessageIsPresentedOnceWithAllItDrewAndTheLitBox)
 {
-    static const LvBackend backend{.present = recordUpdate, .wait_events = nullptr, .release = nullptr};
+    static const LvBackend backend{.present = recordUpdate};
     updates.clear();
     LvWindowSetup setup;
     setup.proc = twoBlitsProc;

@@ -45,14 +45,14 @@ inline constexpr int kLvMaxMonitors = 16;
 struct LvBackend {
     // Pushes what a message drew into the window's device context to the
     // screen, once the message has been handled. May be null.
-    void (*present)(HWND window, const LvWindowUpdate& update);
+    void (*present)(HWND window, const LvWindowUpdate& update) = nullptr;
     // Waits for events and dispatches them as messages until deadline_ns on
     // lvMonotonicNanoseconds() (INT64_MAX: no timer is set), or returns
     // earlier after handling some. Returns false when the display is gone:
     // the loop then destroys the window. May be null: the loop sleeps.
-    bool (*wait_events)(HWND window, std::int64_t deadline_ns);
+    bool (*wait_events)(HWND window, std::int64_t deadline_ns) = nullptr;
     // Called once from lvReleaseWindow, after WM_DESTROY. May be null.
-    void (*release)(HWND window);
+    void (*release)(HWND window) = nullptr;
     // Moves the framebuffer over an area of the window before a blit writes
     // there (see lvCreateWindowDC). May be null: the framebuffer then covers
     // the whole window.
