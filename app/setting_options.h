@@ -8,11 +8,12 @@
 #include <string>
 
 #include "app/options.h"
+#include "saver/settings.h"
 
 // One setting as a run takes it: the command line's option, the page's
-// parameters, and the key of CONTROL.INI it stands for. The defaults and
-// the file's order are the saver's (kSettingKeys); the rules the setup
-// dialog's (brokenSettingsRules).
+// parameters, the key of CONTROL.INI it stands for, and the setup dialog's
+// rule it is checked by. The defaults and the file's order are the saver's
+// (kSettingKeys).
 struct SettingOption {
     std::optional<std::int32_t> SettingOptions::*value;
     const char* option;     // on the command line; null: none
@@ -23,20 +24,28 @@ struct SettingOption {
     // The frame counts set MorphSteps and MorphDelay together: the one
     // given keeps the other count.
     bool frames;
+    // The rule of brokenSettingsRules it is checked by, and the least value
+    // that rule allows it; 0: none of its own (it is checked against
+    // another setting).
+    unsigned rule;
+    std::int32_t least;
+    // Given too, this one decides instead (the greatest frame count, over
+    // the spread); null: none.
+    std::optional<std::int32_t> SettingOptions::*yields_to = nullptr;
 };
 inline constexpr SettingOption kSettingOptions[] = {
     {.value = &SettingOptions::frames_min, .option = "--min-frames", .parameter = "min-frames", .key = "MorphSteps",
-     .frames = true},
+     .frames = true, .rule = kRuleFramesMinPositive, .least = 1},
     {.value = &SettingOptions::frames_max, .option = "--max-frames", .parameter = "max-frames", .key = nullptr,
-     .frames = true},
+     .frames = true, .rule = kRuleFramesMaxAboveMin, .least = 0},
     {.value = &SettingOptions::frames_spread, .option = nullptr, .parameter = nullptr, .key = "MorphDelay",
-     .frames = true},
+     .frames = true, .rule = kRuleFramesMaxAboveMin, .least = 1, .yields_to = &SettingOptions::frames_max},
     {.value = &SettingOptions::gap_min, .option = "--min-gap", .parameter = "min-gap", .key = "DelayMin",
-     .frames = false},
+     .frames = false, .rule = kRuleGapMinPositive, .least = 1},
     {.value = &SettingOptions::gap_max, .option = "--max-gap", .parameter = "max-gap", .key = "DelayMax",
-     .frames = false},
+     .frames = false, .rule = kRuleGapMaxNotBelowMin, .least = 0},
     {.value = &SettingOptions::picture_max, .option = "--max-size", .parameter = "max-size", .key = "MaxSize",
-     .frames = false},
+     .frames = false, .rule = kRulePictureAtLeast50, .least = 50},
 };
 
 // What the messages call each setting: the command line's option (the key
