@@ -219,7 +219,7 @@ __attribute__((target("avx2"))) void spreadRowsAvx2(std::uint8_t* to, std::ptrdi
                                                     std::int64_t pixels, std::int64_t rows,
                                                     const std::uint8_t spread_bytes[16], std::uint32_t black)
 {
-    const __m256i spread2 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes)));
+    const __m256i spread2 = _mm256_broadcastsi128_si256(loadQuad(spread_bytes));
     const __m256i black2 = _mm256_set1_epi32(static_cast<int>(black));
     const __m256i halves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
     const RowTail tail = rowTailFor(spread_bytes, black);
