@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "idle/socket_owner.h"
+
 namespace {
 
 // ":0.0", "unix:0" and ":0" are one display.
@@ -70,55 +72,54 @@ bool lockFile(const std::string& folder, const SessionRole& role, const std::str
     return true;
 }
 
+constexpr std::size_t kAbstractRoom = sizeof(sockaddr_un::sun_path) - 1;
+
 // A name too long for an address ends in a hash of the whole (FNV-1a), so
 // that names differing only in their ends stay apart.
-socklen_t abstractAddress(std::string name, sockaddr_un& address) {
+std::string fitted(std::string name) {
+    if (name.size() <= kAbstractRoom) return name;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char tail[18];
+    std::snprintf(tail, sizeof tail, "-%016llx", static_cast<unsigned long long>(hash));
+    return name.substr(0, kAbstractRoom - 17) + tail;
+}
+
+socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
-    constexpr std::size_t room = sizeof address.sun_path - 1;
-    if (name.size() > room) {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-        char tail[18];
-        std::snprintf(tail, sizeof tail, "-%016llx", static_cast<unsigned long long>(hash));
-        name = name.substr(0, room - 17) + tail;
-    }
     // sun_path[0] stays 0: the name is abstract, gone with the process.
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
-// Whether the socket bound at the address is a watcher of this user's: it
-// listens, and the kernel tells who made it listen. No answer: not ours.
-bool heldByUs(const sockaddr_un& address, socklen_t length) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    const bool ours = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
-    close(fd);
-    return ours;
-}
-
 // Abstract names have no owner: one another user bound first under ours
-// is passed over for the next.
+// is passed over for the next. Where the kernel cannot tell whose a name
+// is, it is taken to be the user's, as before anyone asked.
 constexpr int kSocketNames = 4;
 
 bool lockSocket(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
     const std::string base = lockName(role, key);
-    for (int attempt = 0; attempt < kSocketNames; ++attempt) {
-        const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (int attempt = 0, tries = 0; attempt < kSocketNames; ++attempt, tries = 0) {
+        const std::string name = fitted(attempt == 0 ? base : base + "-" + std::to_string(attempt));
         sockaddr_un address;
         const socklen_t length = abstractAddress(name, address);
-        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, SOMAXCONN) == 0) {
-            lock.descriptor = fd;
-            return true;
+        for (;;) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+                lock.descriptor = fd;
+                return true;
+            }
+            if (fd < 0 || errno != EADDRINUSE) return refuse(role, fd, false, "the socket @" + name, held, why);
+            close(fd);
+            uid_t owner = 0;
+            const SocketOwner answer = abstractSocketOwner(name, owner);
+            // Gone since: its holder has just ended, so the name is free again.
+            if (answer == SocketOwner::none && ++tries < 2) continue;
+            if (answer == SocketOwner::untold || (answer == SocketOwner::found && owner == getuid()))
+                return refuse(role, -1, true, "the socket @" + name, held, why);
+            break;
         }
-        const bool in_use = fd >= 0 && errno == EADDRINUSE;
-        if (!in_use || heldByUs(address, length)) return refuse(role, fd, in_use, "the socket @" + name, held, why);
-        close(fd);
     }
     why = "other users hold the sockets @" + base + " to @" + base + "-" + std::to_string(kSocketNames - 1) +
           ": set XDG_RUNTIME_DIR to a folder of your own";

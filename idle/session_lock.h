@@ -24,7 +24,7 @@ std::string sessionDisplayKey(bool wayland_allowed);
 
 // Takes the lock: a file in XDG_RUNTIME_DIR held with flock, where that
 // folder is the user's alone (mode 0700), or else an abstract socket named
-// after the user, whose holder is asked who it is. Both names carry the
+// after the user, whose owner the kernel is asked for. Both names carry the
 // user's id. False with why when another watcher of this user's holds it
 // (held set: why says so with role.holder) or it cannot be made.
 bool takeSessionLock(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held,
