@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/tick_report.h"
-#include "platform/winapi/end_signals.h"
 #include "platform/screensaver.h"
+#include "platform/winapi/end_signals.h"
 #include "platform/x11/x11_backend.h"
 #ifdef LUMIVEX_WAYLAND
 #include "platform/wayland/wayland_backend.h"
