@@ -22,6 +22,19 @@ ROOT = os.geteuid() == 0
 READBACK_ADVICE = "Canvas2D: Multiple readback operations using getImageData"
 
 
+# Keeps every screen wake lock the page is given, to see which are held.
+WAKE_LOCK_WATCH = """
+if (navigator.wakeLock) {
+    const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+    window.lumivexWakeLocks = [];
+    navigator.wakeLock.request = type => request(type).then(lock => {
+        window.lumivexWakeLocks.push(lock);
+        return lock;
+    });
+}
+"""
+
+
 class Driver:
     """What the checks ask of a browser, whichever protocol drives it."""
 
@@ -180,6 +193,21 @@ class Chromium(Driver):
     def press(self, x, y):
         self.call("Input.dispatchMouseEvent",
                   {"type": "mousePressed", "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def watch_wake_locks(self):
+        """From the next page on, every screen wake lock a page is given is
+        kept in window.lumivexWakeLocks; returns what unwatch_wake_locks takes."""
+        return self.call("Page.addScriptToEvaluateOnNewDocument", {"source": WAKE_LOCK_WATCH})["identifier"]
+
+    def unwatch_wake_locks(self, identifier):
+        self.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+
+    def hide_page(self):
+        """Another tab in front, as when the user switches tabs: the page is hidden."""
+        self.other_tab = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+
+    def show_page(self):
+        self.call("Target.closeTarget", {"targetId": self.other_tab})
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]

@@ -120,6 +120,55 @@ def wait_for_canvas_size(browser, size, seconds=5):
     return browser.canvas_rgb()[0]
 
 
+def check_wake_lock(browser, page_url, failures):
+    """?saver keeps the screen on: the browser lets the lock go whenever the
+    page is hidden, and the page takes it again each time it is shown, until
+    the saver ends. Only where the driver can hide a page and watch locks."""
+    if not hasattr(browser, "hide_page"):
+        return
+    held = "(window.lumivexWakeLocks || []).filter(lock => !lock.released).length"
+    taken = "(window.lumivexWakeLocks || []).length"
+
+    def becomes(expression, want, seconds=3):
+        deadline = time.monotonic() + seconds
+        while browser.evaluate(expression) != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return browser.evaluate(expression) == want
+
+    def hide_and_show():
+        browser.hide_page()
+        if not becomes("document.visibilityState", "hidden") or not becomes(held, 0):
+            failures.append("wake lock: the page hidden, the browser still shows it or holds the lock")
+        browser.show_page()
+        if not becomes("document.visibilityState", "visible"):
+            failures.append("wake lock: the page is not shown again")
+
+    watch = browser.watch_wake_locks()
+    try:
+        if not browser.open(page_url + "?saver&clock=5"):
+            failures.append("wake lock: the saver did not get ready")
+            return
+        if not becomes(held, 1):
+            failures.append("wake lock: not held while the saver runs")
+        for turn in ("first", "second"):
+            hide_and_show()
+            if not becomes(held, 1):
+                failures.append(f"wake lock: not held again after the page was shown the {turn} time")
+        browser.key("a", "KeyA")
+        if not becomes(held, 0):
+            failures.append("wake lock: still held after the saver ended")
+        before = browser.evaluate(taken)
+        hide_and_show()
+        time.sleep(0.3)
+        if browser.evaluate(taken) != before:
+            failures.append("wake lock: taken again after the saver ended")
+        errors = browser.console_errors()
+        if errors:
+            failures.append(f"wake lock: console errors: {errors}")
+    finally:
+        browser.unwatch_wake_locks(watch)
+
+
 def check_scale_2(engine, page_url, lumivex, work, failures):
     """A screen of device pixel ratio 2: the canvas in device pixels, and a
     change of ratio followed as a new size."""
@@ -232,6 +281,8 @@ def main():
             errors = browser.console_errors()
             if errors:
                 failures.append(f"saver, {name}: console errors: {errors}")
+
+        check_wake_lock(browser, page_url, failures)
 
         # ?configure: the setup dialog refuses and accepts as on the desktop;
         # OK stores the six keys, which the next visit reads back.
