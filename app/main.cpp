@@ -15,7 +15,7 @@
 #include "app/setup_run.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
 #include "saver/clock.h"
 
 namespace {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         return runIdleAutostart(options.idle_seconds);
     default: {
         // Held for the run: one full-screen saver per session.
-        SessionLock showing;
+        InstanceLock showing;
         if (options.mode == RunMode::fullscreen && anotherSaverShows(options.display.empty(), showing)) return 0;
         return runOnDisplay(options);
     }

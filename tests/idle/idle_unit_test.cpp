@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "idle/idle_autostart.h"
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
 #include "tests/idle/process_children.h"
 
 namespace {
@@ -90,18 +90,19 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     Environment env;
     env.set("XDG_RUNTIME_DIR", GetParam() ? folder.c_str() : nullptr);
     const std::string key = "x11-:test" + std::to_string(getpid());
-    SessionLock first, second;
+    InstanceLock first, second;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock(kIdleWatcher, key, first, held, why)) << why;
-    EXPECT_FALSE(takeSessionLock(kIdleWatcher, key, second, held, why));
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, key, first, held, why)) << why;
+    EXPECT_FALSE(takeInstanceLock(kIdleWatcher, key, second, held, why));
     EXPECT_TRUE(held);
     EXPECT_NE(why.find("another lumivex --idle"), std::string::npos) << why;
-    EXPECT_TRUE(takeSessionLock(kIdleWatcher, key + "b", second, held, why)) << "another display is another session: " << why;
-    releaseSessionLock(second);
-    releaseSessionLock(first);
-    EXPECT_TRUE(takeSessionLock(kIdleWatcher, key, second, held, why)) << why;
-    releaseSessionLock(second);
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key + "b", second, held, why))
+        << "another display is another session: " << why;
+    releaseInstanceLock(second);
+    releaseInstanceLock(first);
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key, second, held, why)) << why;
+    releaseInstanceLock(second);
     const std::string file = folder + "/lumivex-idle-" + std::to_string(getuid()) + "-" + key + ".lock";
     if (GetParam()) {
         EXPECT_EQ(access(file.c_str(), F_OK), 0);
@@ -112,31 +113,31 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
 }
 
 // Abstract names have a length limit: keys that differ only past it stay apart.
-TEST(SessionLock, LongKeysThatDifferAtTheirEndsAreTwoSessions) {
+TEST(InstanceLock, LongKeysThatDifferAtTheirEndsAreTwoSessions) {
     Environment env;
     env.set("XDG_RUNTIME_DIR", nullptr);
     const std::string stem = "wayland-" + std::string(150, 'k') + std::to_string(getpid());
-    SessionLock one, two;
+    InstanceLock one, two;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock(kIdleWatcher, stem + "-1", one, held, why)) << why;
-    EXPECT_TRUE(takeSessionLock(kIdleWatcher, stem + "-2", two, held, why)) << why;
-    EXPECT_FALSE(takeSessionLock(kIdleWatcher, stem + "-1", two, held, why));
-    releaseSessionLock(two);
-    releaseSessionLock(one);
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, stem + "-1", one, held, why)) << why;
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, stem + "-2", two, held, why)) << why;
+    EXPECT_FALSE(takeInstanceLock(kIdleWatcher, stem + "-1", two, held, why));
+    releaseInstanceLock(two);
+    releaseInstanceLock(one);
 }
 
 // A runtime folder others may enter is not trusted with the lock.
-TEST(SessionLock, ARuntimeFolderOthersReachIsNotUsed) {
+TEST(InstanceLock, ARuntimeFolderOthersReachIsNotUsed) {
     const std::string folder = makeFolder();
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     Environment env;
     env.set("XDG_RUNTIME_DIR", folder.c_str());
-    SessionLock lock;
+    InstanceLock lock;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock(kIdleWatcher, "x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
-    releaseSessionLock(lock);
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, "x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
+    releaseInstanceLock(lock);
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "a lock file was made in " << folder;
 }
 
@@ -191,7 +192,7 @@ private:
 // What another user bound or locked first under our names keeps no watcher
 // of ours away, with or without an (open) runtime folder; ours still keep
 // each other out.
-TEST(SessionLock, AnotherUserCannotKeepOurWatcherAway) {
+TEST(InstanceLock, AnotherUserCannotKeepOurWatcherAway) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
     const std::string folder = makeFolder();
     ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
@@ -201,14 +202,14 @@ TEST(SessionLock, AnotherUserCannotKeepOurWatcherAway) {
     for (const char* runtime : {static_cast<const char*>(nullptr), folder.c_str()}) {
         Environment env;
         env.set("XDG_RUNTIME_DIR", runtime);
-        SessionLock first, second;
+        InstanceLock first, second;
         bool held = false;
         std::string why;
-        EXPECT_TRUE(takeSessionLock(kIdleWatcher, key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
-        EXPECT_FALSE(takeSessionLock(kIdleWatcher, key, second, held, why));
+        EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
+        EXPECT_FALSE(takeInstanceLock(kIdleWatcher, key, second, held, why));
         EXPECT_TRUE(held) << why;
-        releaseSessionLock(second);
-        releaseSessionLock(first);
+        releaseInstanceLock(second);
+        releaseInstanceLock(first);
     }
     for (const std::string& file : {"lumivex-idle-" + key, "lumivex-idle-" + std::to_string(getuid()) + "-" + key})
         unlink((folder + "/" + file + ".lock").c_str());

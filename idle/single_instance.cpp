@@ -1,4 +1,4 @@
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,12 +41,12 @@ std::string safeName(const std::string& text) {
 
 // Every name carries the user's id: two users may share a display's name
 // (a folder open to all, the one namespace of abstract sockets).
-std::string lockName(const SessionRole& role, const std::string& key) {
+std::string lockName(const InstanceRole& role, const std::string& key) {
     return std::string("lumivex-") + role.name + "-" + std::to_string(getuid()) + "-" + key;
 }
 
 // What another watcher holding the lock, or a failure, makes of a refusal.
-bool refuse(const SessionRole& role, int descriptor, bool in_use, const std::string& what, bool& held,
+bool refuse(const InstanceRole& role, int descriptor, bool in_use, const std::string& what, bool& held,
             std::string& why) {
     held = in_use;
     why = in_use ? std::string(role.holder) + " (it holds " + what + ")"
@@ -62,7 +62,7 @@ bool ownFolder(const char* folder) {
            info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-bool lockFile(const std::string& folder, const SessionRole& role, const std::string& key, SessionLock& lock,
+bool lockFile(const std::string& folder, const InstanceRole& role, const std::string& key, InstanceLock& lock,
               bool& held, std::string& why) {
     const std::string path = folder + "/" + lockName(role, key) + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -98,7 +98,7 @@ socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
 // is, it is taken to be the user's, as before anyone asked.
 constexpr int kSocketNames = 4;
 
-bool lockSocket(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+bool lockSocket(const InstanceRole& role, const std::string& key, InstanceLock& lock, bool& held, std::string& why) {
     const std::string base = lockName(role, key);
     for (int attempt = 0, tries = 0; attempt < kSocketNames; ++attempt, tries = 0) {
         const std::string name = fitted(attempt == 0 ? base : base + "-" + std::to_string(attempt));
@@ -143,24 +143,24 @@ std::string sessionDisplayKey(bool wayland_allowed) {
     return {};
 }
 
-bool takeSessionLock(const SessionRole& role, const std::string& key, SessionLock& lock, bool& held,
-                     std::string& why) {
+bool takeInstanceLock(const InstanceRole& role, const std::string& key, InstanceLock& lock, bool& held,
+                      std::string& why) {
     held = false;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (ownFolder(runtime)) return lockFile(runtime, role, key, lock, held, why);
     return lockSocket(role, key, lock, held, why);
 }
 
-void releaseSessionLock(SessionLock& lock) {
+void releaseInstanceLock(InstanceLock& lock) {
     if (lock.descriptor >= 0) close(lock.descriptor);
     lock.descriptor = -1;
 }
 
-bool anotherSaverShows(bool wayland_allowed, SessionLock& lock) {
+bool anotherSaverShows(bool wayland_allowed, InstanceLock& lock) {
     const std::string key = sessionDisplayKey(wayland_allowed);
     bool held = false;
     std::string why;
-    if (key.empty() || takeSessionLock(kFullScreenSaver, key, lock, held, why) || !held) return false;
+    if (key.empty() || takeInstanceLock(kFullScreenSaver, key, lock, held, why) || !held) return false;
     std::fprintf(stderr, "lumivex: %s; this one ends\n", why.c_str());
     return true;
 }
