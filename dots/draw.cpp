@@ -141,6 +141,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
             putRow(left - stride, corner, edge);
             putRow(left, edge, centre);
             putRow(left + stride, corner, edge);
+            surface.noteBlock(x, y);
             continue;
         }
         surface.setPixel(x, y, centre_red, centre_green, centre_blue);
@@ -154,6 +155,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         surface.setPixel(x - 1, y - 1, corner_red, corner_green, corner_blue);
     }
     if (count > 0) {
-        surface.noteWritten(least_x - 1, least_y - 1, most_x + 2, most_y + 2);
+        // Blocks at the border went through setPixel, which reported them.
+        surface.noteBlocksWritten(least_x - 1, least_y - 1, most_x + 2, most_y + 2);
     }
 }

@@ -200,6 +200,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // DCB_DISABLE, with DCB_SET or DCB_RESET), 0 for a handle that is no memory
 // context.
 UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
+// Not in Windows' GDI: the owner of a 24-bit bitmap lends the list of the
+// blocks it wrote (platform/lit_blocks.h), kept up to date as it writes, or
+// null to take it back. While the bitmap sits in a context with bounds
+// accumulation on, fills and copies may then touch only those blocks; this
+// GDI empties the list when it blackens the whole bitmap and marks it
+// incomplete when it copies anything else into it. False for a handle that
+// is no bitmap.
+struct LvLitBlocks;
+BOOL lvWatchLitBlocks(HBITMAP bitmap, LvLitBlocks* blocks);
 
 // USER: windows, timers, painting.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);

@@ -12,6 +12,7 @@
 
 #include <sys/mman.h>
 
+#include "platform/lit_blocks.h"
 #include "platform/linux/gdi/gdi_objects.h"
 #include "platform/linux/gdi/gdi_rows.h"
 #include "platform/linux/gdi/window_dc.h"
@@ -55,6 +56,9 @@ struct LvBitmap {
     bool black_outside = true;
     Area drawn{0, 0, 0, 0};
     bool mapped = false;  // pixels from mmap, else from new[]
+    // The blocks its owner lists as it writes them (lvWatchLitBlocks): within
+    // drawn, all that is not black, while complete.
+    LvLitBlocks* blocks = nullptr;
 };
 
 struct LvDeviceContext {
@@ -250,6 +254,49 @@ bool knowsDrawn(const LvDeviceContext& context)
     return !context.window_context && context.bounds_enabled && context.bitmap->black_outside;
 }
 
+// The blocks that hold every pixel of the context's bitmap that is not
+// black, or null when only the drawn box is known.
+const LvLitBlocks* knownBlocks(const LvDeviceContext& context)
+{
+    const LvBitmap& bitmap = *context.bitmap;
+    if (!knowsDrawn(context) || bitmap.blocks == nullptr || !bitmap.blocks->complete || !bitmap.top_down) {
+        return nullptr;
+    }
+    return bitmap.blocks;
+}
+
+// Rough instruction counts of the two ways, as callgrind counts them on
+// this code: per row, a call and its tail; per pixel, widening one and
+// filling black a sixth; per block, three rows of one shuffle each with
+// the block's bookkeeping. Only which is smaller matters.
+constexpr std::int64_t kRowCost = 24;
+constexpr std::int64_t kWidenPixelCost = 6;  // sixths
+constexpr std::int64_t kFillPixelCost = 1;   // sixths
+constexpr std::int64_t kBlockCost = 28;
+// Clearing: memset per row of the box against three 9-byte clears a block.
+constexpr std::int64_t kClearBlockCost = 12;
+
+LvBlockWay block_way = LvBlockWay::by_cost;
+
+bool blocksCheaperToClear(const Area& box, std::int64_t blocks)
+{
+    if (block_way != LvBlockWay::by_cost) {
+        return block_way == LvBlockWay::blocks;
+    }
+    const std::int64_t rows = box.bottom - box.top;
+    const std::int64_t row_bytes = (box.right - box.left) * 3;
+    return blocks * kClearBlockCost < rows * (kRowCost + row_bytes / 32);
+}
+
+bool blocksCheaperToConvert(const Area& box, std::int64_t blocks)
+{
+    if (block_way != LvBlockWay::by_cost) {
+        return block_way == LvBlockWay::blocks;
+    }
+    const std::int64_t pixels = (box.right - box.left) * (box.bottom - box.top);
+    return 6 * blocks * kBlockCost + pixels * kFillPixelCost < pixels * kWidenPixelCost;
+}
+
 // The smallest area holding every pixel of area (in the plane's
 // coordinates, inside it) that is not black.
 Area litPart(const Plane& plane, const Area& area)
@@ -325,6 +372,35 @@ void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t
     }
 }
 
+// Writes area (in to's coordinates) as copyArea would, from a bitmap whose
+// pixels outside blocks are black: the area black, then the blocks. False,
+// with nothing written, where the layouts or the cost say copyArea.
+bool copyBlocks(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x, std::int64_t shift_y,
+                const LvLitBlocks* blocks)
+{
+    if (blocks == nullptr || from.bytes_per_pixel != 3 || from.format != nullptr || from.stride <= 0 ||
+        to.bytes_per_pixel != 4 || (to.format != nullptr && !to.format->whole_bytes) ||
+        !blocksCheaperToConvert(area, blocks->count)) {
+        return false;
+    }
+    const std::int64_t pixels = area.right - area.left;
+    for (std::int64_t row = area.top; row < area.bottom; ++row) {
+        if (to.format != nullptr) {
+            lvFillBlackRow(to.at(area.left, row), *to.format, pixels);
+        } else {
+            std::memset(to.at(area.left, row), 0, static_cast<std::size_t>(pixels * 4));
+        }
+    }
+    const LvBlockTarget target{to.at(area.left, area.top), to.stride,
+                               static_cast<int>(area.left - shift_x - from.left),
+                               static_cast<int>(area.top - shift_y - from.top),
+                               static_cast<int>(area.right - shift_x - from.left),
+                               static_cast<int>(area.bottom - shift_y - from.top)};
+    lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count,
+                   to.format != nullptr ? to.format->spread : kLvSpreadBgrx, to.format != nullptr ? to.format->black : 0);
+    return true;
+}
+
 // Runs after the lock is released: the window layer may call back into GDI.
 void presentArea(PresentFunction present, HWND window, const Area& area)
 {
@@ -335,6 +411,12 @@ void presentArea(PresentFunction present, HWND window, const Area& area)
 }
 
 }  // namespace
+
+void lvSetBlockWay(LvBlockWay way)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    block_way = way;
+}
 
 int lvGdiObjectCount()
 {
@@ -549,7 +631,11 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         if (knowsDrawn(*context)) {
             // Only what was drawn since the bitmap was last all black.
             const Area fill = intersection(area, bitmap.drawn);
-            if (!fill.empty()) {
+            const LvLitBlocks* blocks = knownBlocks(*context);
+            if (blocks != nullptr && covers(area, bitmap.drawn) && blocksCheaperToClear(fill, blocks->count)) {
+                lvClearBlocks(bitmap.pixels, bitmap.stride, bitmap.width, bitmap.height, blocks->centres,
+                              blocks->count);
+            } else if (!fill.empty()) {
                 const auto row_bytes = static_cast<std::size_t>((fill.right - fill.left) * 3);
                 for (std::int64_t row = fill.top; row < fill.bottom; ++row) {
                     std::memset(plane.at(fill.left, row), 0, row_bytes);
@@ -557,6 +643,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
             }
             if (covers(area, bitmap.drawn)) {
                 bitmap.drawn = Area{0, 0, 0, 0};
+                if (bitmap.blocks != nullptr) {
+                    bitmap.blocks->reset();
+                }
             }
         } else {
             const auto row_bytes = static_cast<std::size_t>((area.right - area.left) * 3);
@@ -567,6 +656,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
                 covers(area, Area{0, 0, plane.width, plane.height})) {
                 bitmap.black_outside = true;
                 bitmap.drawn = Area{0, 0, 0, 0};
+                if (bitmap.blocks != nullptr) {
+                    bitmap.blocks->reset();
+                }
             }
         }
         return TRUE;
@@ -646,7 +738,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (area.empty()) {
             return TRUE;
         }
-        copyArea(to, from, area, shift_x, shift_y);
+        if (!copyBlocks(to, from, area, shift_x, shift_y, knownBlocks(*from_context))) {
+            copyArea(to, from, area, shift_x, shift_y);
+        }
         const PresentFunction present = to_context->present;
         const HWND window = to_context->window;
         lock.unlock();
@@ -702,13 +796,31 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (knowsDrawn(*to_context)) {
             to_context->bitmap->drawn = boundingBox(to_context->bitmap->drawn, area);
         }
+        // What lands there is no listed block.
+        if (to_context->bitmap->blocks != nullptr) {
+            to_context->bitmap->blocks->complete = false;
+        }
     }
 
-    copyArea(to, from, area, shift_x, shift_y);
+    if (from_context == to_context ||
+        !copyBlocks(to, from, area, shift_x, shift_y, knownBlocks(*from_context))) {
+        copyArea(to, from, area, shift_x, shift_y);
+    }
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
     const HWND window = to_context->window;
     lock.unlock();
     presentArea(present, window, area);
+    return TRUE;
+}
+
+BOOL lvWatchLitBlocks(HBITMAP handle, LvLitBlocks* blocks)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvBitmap* bitmap = findBitmap(handle);
+    if (bitmap == nullptr || bitmap->stock) {
+        return FALSE;
+    }
+    bitmap->blocks = blocks;
     return TRUE;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/linux/gdi/gdi_rows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/lit_blocks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -53,6 +56,43 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
     }
 }
 
+// The top-left pixel of a listed block; false when the block is not wholly
+// inside a picture of width by height (at least 3 by 3).
+inline bool blockCorner(std::uint32_t centre, int width, int height, int& x, int& y)
+{
+    x = LvLitBlocks::xOf(centre) - 1;
+    y = LvLitBlocks::yOf(centre) - 1;
+    return static_cast<unsigned>(x) <= static_cast<unsigned>(width - 3) &&
+           static_cast<unsigned>(y) <= static_cast<unsigned>(height - 3);
+}
+
+// A block's part inside the target, pixel by pixel: blocks at the target's
+// edges, and every block where no vector way exists.
+void spreadBlockClipped(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int x,
+                        int y, const std::uint8_t spread[16], std::uint32_t black)
+{
+    const int left = std::max(x, target.left);
+    const int right = std::min(x + 3, target.right);
+    if (left >= right) {
+        return;
+    }
+    const int bottom = std::min(y + 3, target.bottom);
+    for (int row = std::max(y, target.top); row < bottom; ++row) {
+        spreadPixels(target.to + (row - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
+                     from + row * from_stride + 3 * left, right - left, spread, black);
+    }
+}
+
+// A block whose rows go as one 16-byte load and store each: four pixels,
+// the fourth being the block's right neighbour, written as lvSpreadRows
+// would. The loads read 7 bytes past the block's row, so the row below
+// the block must exist.
+inline bool wholeBlockFits(const LvBlockTarget& target, int height, int x, int y)
+{
+    return x >= target.left && y >= target.top && x + 4 <= target.right && y + 3 <= target.bottom &&
+           y + 3 < height;
+}
+
 #ifdef __wasm_simd128__
 // Four pixels a shuffle, then the row's last four from its last 16 bytes
 // (indices 4 further on), overlapping pixels already written.
@@ -99,6 +139,30 @@ void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::
     for (; pixels >= 6; pixels -= 4, to += 16, from += 12) {
         const v128_t in = wasm_v128_load(from);
         wasm_v128_store(to, wasm_v128_or(wasm_i8x16_swizzle(in, spread), black));
+    }
+}
+
+void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,
+                      int height, const std::uint32_t* centres, std::int64_t count, const std::uint8_t spread_bytes[16],
+                      std::uint32_t black)
+{
+    const v128_t spread = wasm_v128_load(spread_bytes);
+    const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (!blockCorner(centres[i], width, height, x, y)) {
+            continue;
+        }
+        if (!wholeBlockFits(target, height, x, y)) {
+            spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+            continue;
+        }
+        const std::uint8_t* in = from + y * from_stride + 3 * x;
+        std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
+        for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
+            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in), spread), fill));
+        }
     }
 }
 #endif
@@ -149,6 +213,32 @@ __attribute__((target("ssse3"))) void convertShuffled(std::uint8_t*& to_out, con
     to_out = to;
     from_out = from;
     pixels_out = pixels;
+}
+
+__attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& target, const std::uint8_t* from,
+                                                       std::ptrdiff_t from_stride, int width, int height,
+                                                       const std::uint32_t* centres, std::int64_t count,
+                                                       const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
+    const __m128i fill = _mm_set1_epi32(static_cast<int>(black));
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (!blockCorner(centres[i], width, height, x, y)) {
+            continue;
+        }
+        if (!wholeBlockFits(target, height, x, y)) {
+            spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+            continue;
+        }
+        const std::uint8_t* in = from + y * from_stride + 3 * x;
+        std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
+        for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(v, spread), fill));
+        }
+    }
 }
 
 bool hasSsse3()
@@ -262,6 +352,52 @@ bool lvSpreadRows(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t
 #endif
     (void)to, (void)to_stride, (void)from, (void)from_stride, (void)rows, (void)spread, (void)black;
     return false;
+#endif
+}
+
+void lvClearBlocks(std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height,
+                   const std::uint32_t* centres, std::int64_t count)
+{
+    if (width < 3 || height < 3) {
+        return;
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (!blockCorner(centres[i], width, height, x, y)) {
+            continue;
+        }
+        std::uint8_t* row = pixels + y * stride + 3 * x;
+        std::memset(row, 0, 9);
+        std::memset(row + stride, 0, 9);
+        std::memset(row + 2 * stride, 0, 9);
+    }
+}
+
+void lvSpreadBlocks(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,
+                    int height, const std::uint32_t* centres, std::int64_t count, const std::uint8_t spread[16],
+                    std::uint32_t black)
+{
+    if (width < 3 || height < 3 || target.left >= target.right || target.top >= target.bottom) {
+        return;
+    }
+#ifdef __wasm_simd128__
+    spreadBlocksWasm(target, from, from_stride, width, height, centres, count, spread, black);
+    return;
+#else
+#ifdef LV_HAVE_SSSE3_PATH
+    if (hasSsse3()) {
+        spreadBlocksSsse3(target, from, from_stride, width, height, centres, count, spread, black);
+        return;
+    }
+#endif
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (blockCorner(centres[i], width, height, x, y)) {
+            spreadBlockClipped(target, from, from_stride, x, y, spread, black);
+        }
+    }
 #endif
 }
 

@@ -28,6 +28,32 @@ bool lvSpreadRows(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t
                   std::ptrdiff_t from_stride, std::int64_t pixels, std::int64_t rows,
                   const std::uint8_t spread[16], std::uint32_t black);
 
+// Blackens the listed 3x3 blocks (centres as LvLitBlocks keeps them) of a
+// picture of 3-byte pixels, width by height; a centre whose block is not
+// wholly inside the picture is passed over.
+void lvClearBlocks(std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height,
+                   const std::uint32_t* centres, std::int64_t count);
+
+// Where the blocks go: the part of the picture (in its own coordinates)
+// written, and the 4-byte pixel that picture pixel (left, top) becomes.
+struct LvBlockTarget {
+    std::uint8_t* to;
+    std::ptrdiff_t to_stride;
+    int left;
+    int top;
+    int right;   // exclusive
+    int bottom;  // exclusive
+};
+
+// Widens the listed 3x3 blocks of a picture of 3-byte pixels, width by
+// height, into the target as lvSpreadRows does (the same bytes), writing
+// only their part within the target's rectangle, which must lie inside the
+// picture. Centres whose block is not wholly inside the picture are passed
+// over, as lvClearBlocks does.
+void lvSpreadBlocks(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,
+                    int height, const std::uint32_t* centres, std::int64_t count, const std::uint8_t spread[16],
+                    std::uint32_t black);
+
 // The spread of blue, green, red into blue, green, red, 0.
 extern const std::uint8_t kLvSpreadBgrx[16];
 
