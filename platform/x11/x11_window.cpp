@@ -103,7 +103,9 @@ void place(HWND window, int x, int y, int width, int height) {
             return;
         }
     }
-    *frame = lvX11Framebuffer(slot, state->layout.pixelFormat());
+    // Rows as long as the area when the image is shared: the put then
+    // sends whole rows, which the server copies fastest.
+    *frame = lvX11FramebufferOfRows(slot, state->layout.pixelFormat(), right - left, bottom - top);
     frame->left = left;
     frame->top = top;
     frame->width = std::min(frame->width, state->width - left);
@@ -114,7 +116,7 @@ void present(HWND window, int x, int y, int width, int height) {
     X11Window* state = stateOf(window);
     const LvFramebuffer* frame = lvWindowFramebuffer(window);
     if (state && frame && !state->window_gone &&
-        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], x - frame->left,
+        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], *frame, x - frame->left,
                      y - frame->top, x, y, width, height))
         state->put_unsent = true;
 }
