@@ -39,6 +39,9 @@ struct X11Window {
     // Cover the picture only, not the window: made as the first paints need
     // them. Only the first is used when the server has no shared memory.
     LvX11Image images[kLvX11ImageRing];
+    // Where in each image the last blits into it left pixels lit: the rest
+    // is black, so the next frame written there blackens only those.
+    LvLitPlaces lit_places[kLvX11ImageRing];
     int current = 0;
     // A put went out through xcb since the last flush, and nothing else.
     bool put_unsent = false;
@@ -102,6 +105,11 @@ void place(HWND window, int x, int y, int width, int height) {
             state->image_failed = true;
             return;
         }
+        // New memory is all zero: black unless the visual's black has bits.
+        LvLitPlaces& places = state->lit_places[state->current];
+        places.known = state->layout.black() == 0;
+        places.count = 0;
+        places.bytes = static_cast<std::size_t>(slot.image->bytes_per_line) * static_cast<std::size_t>(slot.image->height);
     }
     // Rows as long as the area when the image is shared: the put then
     // sends whole rows, which the server copies fastest.
@@ -110,6 +118,7 @@ void place(HWND window, int x, int y, int width, int height) {
     frame->top = top;
     frame->width = std::min(frame->width, state->width - left);
     frame->height = std::min(frame->height, state->height - top);
+    frame->lit_places = &state->lit_places[state->current];
 }
 
 void present(HWND window, int x, int y, int width, int height) {

@@ -34,9 +34,11 @@ struct Layout {
     std::uint32_t red_mask, green_mask, blue_mask;
     int depth;
     // A framebuffer of exactly each blit's area over memory holding
-    // garbage, as the X11 and Wayland layers place theirs; else one over
-    // the whole window.
+    // garbage; else one over the whole window.
     bool placed;
+    // Placed over two memories in turn whose lit places are kept, as the
+    // X11 layer places its images.
+    bool kept = false;
 };
 
 const Layout kLayouts[] = {
@@ -45,6 +47,8 @@ const Layout kLayouts[] = {
     {"32-bit with alpha, placed", 4, true, 0xFF0000, 0x00FF00, 0x0000FF, 32, true},
     {"16-bit, placed", 2, true, 0xF800, 0x07E0, 0x001F, 16, true},
     {"32-bit, whole window", 4, false, 0, 0, 0, 0, false},
+    {"32-bit, placed in kept memory", 4, false, 0, 0, 0, 0, true, true},
+    {"32-bit with alpha, placed in kept memory", 4, true, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, true},
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
@@ -57,6 +61,9 @@ struct Way {
     Surface surface;
     std::vector<std::uint8_t> shown;    // the window as the screen has it
     std::vector<std::uint8_t> scratch;  // where a placed framebuffer lies
+    std::vector<std::uint8_t> kept[2];
+    LvLitPlaces places[2];
+    int turn = 0;
     LvFramebuffer frame{};
     std::vector<RECT> presents;
     HDC dc = nullptr;
@@ -76,8 +83,14 @@ void placeFrame(HWND window, int x, int y, int width, int height)
     if (right <= left || bottom <= top) {
         return;
     }
-    std::fill(way.scratch.begin(), way.scratch.end(), std::uint8_t{0x55});
-    way.frame.pixels = way.scratch.data();
+    if (way.layout->kept) {
+        way.turn = 1 - way.turn;
+        way.frame.pixels = way.kept[way.turn].data();
+        way.frame.lit_places = &way.places[way.turn];
+    } else {
+        std::fill(way.scratch.begin(), way.scratch.end(), std::uint8_t{0x55});
+        way.frame.pixels = way.scratch.data();
+    }
     way.frame.width = right - left;
     way.frame.height = bottom - top;
     way.frame.stride = way.frame.width * way.layout->bytes_per_pixel;
@@ -115,6 +128,13 @@ void startWay(Way& way, const Layout& layout, int side)
         }
     }
     way.scratch.assign(way.shown.size(), 0);
+    for (int i = 0; i < 2; ++i) {
+        // Fresh memory is zero: black only where black has no bits set.
+        way.kept[i].assign(way.shown.size(), 0);
+        way.places[i].known = !layout.with_format;
+        way.places[i].count = 0;
+        way.places[i].bytes = way.kept[i].size();
+    }
     way.frame = LvFramebuffer{way.shown.data(), kWindowWidth, kWindowHeight,
                               static_cast<int>(way.windowStride()), layout.bytes_per_pixel};
     way.frame.format = layout.with_format ? &way.format : nullptr;

@@ -157,6 +157,9 @@ struct Plane {
     int bytes_per_pixel = 3;
     const LvPixelFormat* format = nullptr;
     bool writable = true;
+    // A window framebuffer's: its memory and what is kept of it.
+    std::uint8_t* memory = nullptr;
+    LvLitPlaces* places = nullptr;
 
     std::uint8_t* at(std::int64_t x, std::int64_t y) const
     {
@@ -198,6 +201,8 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
     plane.bytes_per_pixel = target->bytes_per_pixel;
     plane.format = target->format;
     plane.writable = true;
+    plane.memory = target->pixels;
+    plane.places = target->lit_places;
     return true;
 }
 
@@ -266,15 +271,16 @@ const LvLitBlocks* knownBlocks(const LvDeviceContext& context)
 }
 
 // Rough instruction counts of the two ways, as callgrind counts them on
-// this code: per row, a call and its tail; per pixel, widening one and
-// filling black a sixth; per block, three rows of one shuffle each with
-// the block's bookkeeping. Only which is smaller matters.
+// this code (in sixths): per pixel of the box, widening about one and a
+// black fill of the area about half of that; per block, three rows of one
+// shuffle each with the block's bookkeeping. Clearing the picture: memset
+// per row of the box against three 9-byte clears a block. Only which is
+// smaller matters.
+constexpr std::int64_t kWidenPixelCost = 6;
+constexpr std::int64_t kFillPixelCost = 3;
+constexpr std::int64_t kBlockCost = 6 * 30;
 constexpr std::int64_t kRowCost = 24;
-constexpr std::int64_t kWidenPixelCost = 6;  // sixths
-constexpr std::int64_t kFillPixelCost = 1;   // sixths
-constexpr std::int64_t kBlockCost = 28;
-// Clearing: memset per row of the box against three 9-byte clears a block.
-constexpr std::int64_t kClearBlockCost = 12;
+constexpr std::int64_t kClearBlockCost = 10;
 
 LvBlockWay block_way = LvBlockWay::by_cost;
 
@@ -294,7 +300,7 @@ bool blocksCheaperToConvert(const Area& box, std::int64_t blocks)
         return block_way == LvBlockWay::blocks;
     }
     const std::int64_t pixels = (box.right - box.left) * (box.bottom - box.top);
-    return 6 * blocks * kBlockCost + pixels * kFillPixelCost < pixels * kWidenPixelCost;
+    return blocks * kBlockCost + pixels * kFillPixelCost < pixels * kWidenPixelCost;
 }
 
 // The smallest area holding every pixel of area (in the plane's
@@ -372,33 +378,75 @@ void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t
     }
 }
 
-// Writes area (in to's coordinates) as copyArea would, from a bitmap whose
-// pixels outside blocks are black: the area black, then the blocks. False,
-// with nothing written, where the layouts or the cost say copyArea.
-bool copyBlocks(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x, std::int64_t shift_y,
-                const LvLitBlocks* blocks)
+// Writes area (in to's coordinates) as copyArea does. From a bitmap whose
+// pixels outside the listed blocks are black, into 4-byte pixels: where
+// the framebuffer's memory is known black but for the places the last
+// frame left lit, those places are blackened and only the blocks written
+// (or the box widened, when that costs less); else the area is filled
+// black and the blocks written, or the box widened, whichever costs less.
+void writePicture(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x, std::int64_t shift_y,
+                  const LvLitBlocks* blocks)
 {
+    LvLitPlaces* places = to.places;
     if (blocks == nullptr || from.bytes_per_pixel != 3 || from.format != nullptr || from.stride <= 0 ||
-        to.bytes_per_pixel != 4 || (to.format != nullptr && !to.format->whole_bytes) ||
-        !blocksCheaperToConvert(area, blocks->count)) {
-        return false;
+        to.bytes_per_pixel != 4 || (to.format != nullptr && !to.format->whole_bytes)) {
+        if (places != nullptr) {
+            places->known = false;
+        }
+        copyArea(to, from, area, shift_x, shift_y);
+        return;
     }
-    const std::int64_t pixels = area.right - area.left;
+    const std::uint32_t black = to.format != nullptr ? to.format->black : 0;
+    const std::uint8_t* spread = to.format != nullptr ? to.format->spread : kLvSpreadBgrx;
+    LvBlockTarget target{to.at(area.left, area.top), to.stride,
+                         static_cast<int>(area.left - shift_x - from.left),
+                         static_cast<int>(area.top - shift_y - from.top),
+                         static_cast<int>(area.right - shift_x - from.left),
+                         static_cast<int>(area.bottom - shift_y - from.top)};
+    const std::int64_t pixels = (area.right - area.left) * (area.bottom - area.top);
+    if (places != nullptr && to.stride > 0 && to.stride < (std::int64_t{1} << 30)) {
+        if (!places->known) {
+            // Once: the whole memory black, so that from now on only what
+            // was lit needs blackening.
+            places->count = 0;
+            places->known = true;
+            if (black == 0) {
+                std::memset(to.memory, 0, places->bytes);
+            } else {
+                for (std::size_t at = 0; at + 4 <= places->bytes; at += 4) {
+                    std::memcpy(to.memory + at, &black, 4);
+                }
+            }
+        }
+        lvBlackenPlaces(to.memory, *places, black);
+        target.places = places;
+        target.base = to.memory;
+        if (block_way == LvBlockWay::blocks ||
+            (block_way == LvBlockWay::by_cost && blocks->count * kBlockCost < pixels * kWidenPixelCost)) {
+            lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count,
+                           spread, black);
+        } else {
+            copyArea(to, from, area, shift_x, shift_y);
+            lvNoteBlockPlaces(target, from.width, from.height, blocks->centres, blocks->count);
+        }
+        return;
+    }
+    if (places != nullptr) {
+        places->known = false;
+    }
+    if (!blocksCheaperToConvert(area, blocks->count)) {
+        copyArea(to, from, area, shift_x, shift_y);
+        return;
+    }
     for (std::int64_t row = area.top; row < area.bottom; ++row) {
         if (to.format != nullptr) {
-            lvFillBlackRow(to.at(area.left, row), *to.format, pixels);
+            lvFillBlackRow(to.at(area.left, row), *to.format, area.right - area.left);
         } else {
-            std::memset(to.at(area.left, row), 0, static_cast<std::size_t>(pixels * 4));
+            std::memset(to.at(area.left, row), 0, static_cast<std::size_t>((area.right - area.left) * 4));
         }
     }
-    const LvBlockTarget target{to.at(area.left, area.top), to.stride,
-                               static_cast<int>(area.left - shift_x - from.left),
-                               static_cast<int>(area.top - shift_y - from.top),
-                               static_cast<int>(area.right - shift_x - from.left),
-                               static_cast<int>(area.bottom - shift_y - from.top)};
-    lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count,
-                   to.format != nullptr ? to.format->spread : kLvSpreadBgrx, to.format != nullptr ? to.format->black : 0);
-    return true;
+    lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count, spread,
+                   black);
 }
 
 // Runs after the lock is released: the window layer may call back into GDI.
@@ -738,9 +786,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (area.empty()) {
             return TRUE;
         }
-        if (!copyBlocks(to, from, area, shift_x, shift_y, knownBlocks(*from_context))) {
-            copyArea(to, from, area, shift_x, shift_y);
-        }
+        writePicture(to, from, area, shift_x, shift_y, knownBlocks(*from_context));
         const PresentFunction present = to_context->present;
         const HWND window = to_context->window;
         lock.unlock();
@@ -802,10 +848,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         }
     }
 
-    if (from_context == to_context ||
-        !copyBlocks(to, from, area, shift_x, shift_y, knownBlocks(*from_context))) {
-        copyArea(to, from, area, shift_x, shift_y);
-    }
+    writePicture(to, from, area, shift_x, shift_y, from_context == to_context ? nullptr : knownBlocks(*from_context));
     const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
     const HWND window = to_context->window;
     lock.unlock();

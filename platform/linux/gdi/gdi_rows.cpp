@@ -66,6 +66,38 @@ inline bool blockCorner(std::uint32_t centre, int width, int height, int& x, int
            static_cast<unsigned>(y) <= static_cast<unsigned>(height - 3);
 }
 
+// Keeps a place that was written: rows of 16 bytes from to on.
+inline void notePlace(const LvBlockTarget& target, const std::uint8_t* to, int rows)
+{
+    LvLitPlaces* places = target.places;
+    if (places == nullptr) {
+        return;
+    }
+    if (places->count == LvLitPlaces::kCapacity) {
+        places->known = false;
+        return;
+    }
+    places->places[places->count++] =
+        LvLitPlaces::Place{static_cast<std::uint32_t>(to - target.base),
+                           static_cast<std::uint32_t>(target.to_stride) | (static_cast<std::uint32_t>(rows) << 30)};
+}
+
+// Where a block's part inside the target begins and how many rows it has;
+// false when none of it is inside.
+inline bool clippedPlace(const LvBlockTarget& target, int x, int y, std::uint8_t*& to, int& rows)
+{
+    const int left = std::max(x, target.left);
+    const int right = std::min(x + 3, target.right);
+    const int top = std::max(y, target.top);
+    const int bottom = std::min(y + 3, target.bottom);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    to = target.to + (top - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4;
+    rows = bottom - top;
+    return true;
+}
+
 // A block's part inside the target, pixel by pixel: blocks at the target's
 // edges, and every block where no vector way exists.
 void spreadBlockClipped(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int x,
@@ -76,10 +108,15 @@ void spreadBlockClipped(const LvBlockTarget& target, const std::uint8_t* from, s
     if (left >= right) {
         return;
     }
+    const int top = std::max(y, target.top);
     const int bottom = std::min(y + 3, target.bottom);
-    for (int row = std::max(y, target.top); row < bottom; ++row) {
+    for (int row = top; row < bottom; ++row) {
         spreadPixels(target.to + (row - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
                      from + row * from_stride + 3 * left, right - left, spread, black);
+    }
+    if (top < bottom) {
+        notePlace(target, target.to + (top - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
+                  bottom - top);
     }
 }
 
@@ -160,6 +197,7 @@ void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
         std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
+        notePlace(target, out, 3);
         for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
             wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in), spread), fill));
         }
@@ -234,6 +272,7 @@ __attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& tar
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
         std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
+        notePlace(target, out, 3);
         for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(v, spread), fill));
@@ -372,6 +411,45 @@ void lvClearBlocks(std::uint8_t* pixels, std::ptrdiff_t stride, int width, int h
         std::memset(row + stride, 0, 9);
         std::memset(row + 2 * stride, 0, 9);
     }
+}
+
+void lvNoteBlockPlaces(const LvBlockTarget& target, int width, int height, const std::uint32_t* centres,
+                       std::int64_t count)
+{
+    if (width < 3 || height < 3 || target.places == nullptr) {
+        return;
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        std::uint8_t* to = nullptr;
+        int rows = 0;
+        if (blockCorner(centres[i], width, height, x, y) && clippedPlace(target, x, y, to, rows)) {
+            notePlace(target, to, rows);
+        }
+    }
+}
+
+void lvBlackenPlaces(std::uint8_t* memory, LvLitPlaces& places, std::uint32_t black)
+{
+    std::uint8_t row_of_black[16];
+    for (int i = 0; i < 16; i += 4) {
+        std::memcpy(row_of_black + i, &black, 4);
+    }
+    for (int i = 0; i < places.count; ++i) {
+        const LvLitPlaces::Place place = places.places[i];
+        const std::size_t stride = place.stride_and_rows & 0x3FFFFFFFu;
+        const int rows = static_cast<int>(place.stride_and_rows >> 30);
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t at = place.offset + row * stride;
+            if (at + 16 <= places.bytes) {
+                std::memcpy(memory + at, row_of_black, 16);
+            } else if (at < places.bytes) {
+                std::memcpy(memory + at, row_of_black, places.bytes - at);
+            }
+        }
+    }
+    places.count = 0;
 }
 
 void lvSpreadBlocks(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/linux/gdi/pixel_format.h"
+#include "platform/linux/gdi/window_dc.h"
 
 // Copies pixels from a row of from_bytes-byte pixels (3: blue, green, red;
 // 4: blue, green, red, X) to a row of to_bytes-byte pixels. A fourth byte
@@ -43,7 +44,20 @@ struct LvBlockTarget {
     int top;
     int right;   // exclusive
     int bottom;  // exclusive
+    // When not null, every place written is added to places, as an offset
+    // from base (the framebuffer memory's first byte).
+    LvLitPlaces* places = nullptr;
+    const std::uint8_t* base = nullptr;
 };
+
+// Adds the places the blocks cover in the target, as lvSpreadBlocks would
+// write them, without writing: for a box widened whole.
+void lvNoteBlockPlaces(const LvBlockTarget& target, int width, int height, const std::uint32_t* centres,
+                       std::int64_t count);
+
+// Writes black (4-byte pixels of black's value) over the listed places of
+// memory (each row cut at places.bytes) and empties the list.
+void lvBlackenPlaces(std::uint8_t* memory, LvLitPlaces& places, std::uint32_t black);
 
 // Widens the listed 3x3 blocks of a picture of 3-byte pixels, width by
 // height, into the target as lvSpreadRows does (the same bytes), writing
