@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/app/setting_options.h"
+#include "app/setting_options.h"
 #include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"

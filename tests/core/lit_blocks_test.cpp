@@ -15,10 +15,10 @@
 
 #include "dots/morph.h"
 #include "dots/shapes.h"
-#include "platform/linux/gdi/gdi_objects.h"
-#include "platform/linux/gdi/gdi_rows.h"
-#include "platform/linux/gdi/pixel_format.h"
-#include "platform/linux/gdi/window_dc.h"
+#include "platform/winapi/gdi/gdi_objects.h"
+#include "platform/winapi/gdi/gdi_rows.h"
+#include "platform/winapi/gdi/pixel_format.h"
+#include "platform/winapi/gdi/window_dc.h"
 #include "saver/random.h"
 #include "surface/surface.h"
 

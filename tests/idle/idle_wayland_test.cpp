@@ -16,7 +16,7 @@
 #include <linux/input-event-codes.h>
 
 #include "tests/idle/process_children.h"
-#include "tests/wayland/compositor_session.h"
+#include "tests/support/compositor_session.h"
 
 namespace {
 

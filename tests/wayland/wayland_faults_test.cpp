@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {
