@@ -82,7 +82,7 @@ def main():
         sys.exit(__doc__)
     lumivex = os.path.abspath(sys.argv[1])
     floor = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(
-        os.path.dirname(lumivex), "..", "..", "bench", "one_put_client")
+        os.path.dirname(lumivex), "..", "bench", "one_put_client")
     warm = float(os.environ.get("WARM", "4"))
     seconds = float(os.environ.get("RUN_SECONDS", "10"))
     print("| case | X server for lumivex | for the box floor | ratio |")
