@@ -130,39 +130,87 @@ inline bool wholeBlockFits(const LvBlockTarget& target, int height, int x, int y
            y + 3 < height;
 }
 
-#ifdef __wasm_simd128__
-// Four pixels a shuffle, then the row's last four from its last 16 bytes
-// (indices 4 further on), overlapping pixels already written.
-void spreadRowsWasm(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t* from, std::ptrdiff_t from_stride,
-                    std::int64_t pixels, std::int64_t rows, const std::uint8_t spread_bytes[16], std::uint32_t black)
+// Sixteen bytes, the vector ways' common unit: four pixels of a row.
+#if defined(__wasm_simd128__)
+#define LV_HAVE_QUAD_PATH 1
+#define LV_QUAD_TARGET
+using Quad = v128_t;
+
+Quad loadQuad(const std::uint8_t* bytes) { return wasm_v128_load(bytes); }
+void storeQuad(std::uint8_t* bytes, Quad value) { wasm_v128_store(bytes, value); }
+Quad fillQuad(std::uint32_t pixel) { return wasm_i32x4_splat(static_cast<std::int32_t>(pixel)); }
+Quad spreadQuad(Quad in, Quad indices, Quad fill) { return wasm_v128_or(wasm_i8x16_swizzle(in, indices), fill); }
+#elif defined(LV_HAVE_SSSE3_PATH)
+#define LV_HAVE_QUAD_PATH 1
+#define LV_QUAD_TARGET __attribute__((target("ssse3")))
+using Quad = __m128i;
+
+LV_QUAD_TARGET Quad loadQuad(const std::uint8_t* bytes)
 {
-    const v128_t spread = wasm_v128_load(spread_bytes);
-    const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+LV_QUAD_TARGET void storeQuad(std::uint8_t* bytes, Quad value)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), value);
+}
+LV_QUAD_TARGET Quad fillQuad(std::uint32_t pixel) { return _mm_set1_epi32(static_cast<int>(pixel)); }
+LV_QUAD_TARGET Quad spreadQuad(Quad in, Quad indices, Quad fill)
+{
+    return _mm_or_si128(_mm_shuffle_epi8(in, indices), fill);
+}
+#endif
+
+#ifdef LV_HAVE_QUAD_PATH
+struct RowTail {
+    Quad spread;
+    Quad last;  // the row's last four pixels from its last 16 bytes: indices 4 further on
+    Quad fill;
+    const std::uint8_t* spread_bytes;
+    std::uint32_t black;
+};
+
+LV_QUAD_TARGET RowTail rowTailFor(const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
     std::uint8_t last_bytes[16];
     for (int i = 0; i < 16; ++i) {
         last_bytes[i] = spread_bytes[i] >= 0x80 ? 0x80 : static_cast<std::uint8_t>(spread_bytes[i] + 4);
     }
-    const v128_t last = wasm_v128_load(last_bytes);
+    return RowTail{loadQuad(spread_bytes), loadQuad(last_bytes), fillQuad(black), spread_bytes, black};
+}
+
+// What a row's wide loop leaves (left pixels at out and in): four a
+// shuffle, then the last four from the row's end, overlapping pixels already
+// written with the same values, so no load passes the row's last byte.
+LV_QUAD_TARGET inline void spreadRowTail(const RowTail& tail, std::uint8_t* row_to, const std::uint8_t* row_from,
+                                         std::int64_t pixels, std::uint8_t* out, const std::uint8_t* in,
+                                         std::int64_t left)
+{
+    for (; left >= 6; left -= 4, out += 16, in += 12) {
+        storeQuad(out, spreadQuad(loadQuad(in), tail.spread, tail.fill));
+    }
+    if (left == 5) {
+        spreadPixels(out, in, 1, tail.spread_bytes, tail.black);
+    }
+    if (left > 0) {
+        storeQuad(row_to + 4 * pixels - 16, spreadQuad(loadQuad(row_from + 3 * pixels - 16), tail.last, tail.fill));
+    }
+}
+#endif
+
+#ifdef __wasm_simd128__
+void spreadRowsWasm(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t* from, std::ptrdiff_t from_stride,
+                    std::int64_t pixels, std::int64_t rows, const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const RowTail tail = rowTailFor(spread_bytes, black);
     for (std::int64_t r = 0; r < rows; ++r, to += to_stride, from += from_stride) {
         std::uint8_t* out = to;
         const std::uint8_t* in = from;
         std::int64_t left = pixels;
         for (; left >= 10; left -= 8, out += 32, in += 24) {
-            const v128_t a = wasm_v128_load(in);
-            const v128_t b = wasm_v128_load(in + 12);
-            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(a, spread), fill));
-            wasm_v128_store(out + 16, wasm_v128_or(wasm_i8x16_swizzle(b, spread), fill));
+            storeQuad(out, spreadQuad(loadQuad(in), tail.spread, tail.fill));
+            storeQuad(out + 16, spreadQuad(loadQuad(in + 12), tail.spread, tail.fill));
         }
-        for (; left >= 6; left -= 4, out += 16, in += 12) {
-            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in), spread), fill));
-        }
-        if (left == 5) {
-            spreadPixels(out, in, 1, spread_bytes, black);
-        }
-        if (left > 0) {
-            const v128_t v = wasm_v128_load(from + 3 * pixels - 16);
-            wasm_v128_store(to + 4 * pixels - 16, wasm_v128_or(wasm_i8x16_swizzle(v, last), fill));
-        }
+        spreadRowTail(tail, to, from, pixels, out, in, left);
     }
 }
 
@@ -300,17 +348,10 @@ __attribute__((target("avx2"))) void spreadRowsAvx2(std::uint8_t* to, std::ptrdi
                                                     std::int64_t pixels, std::int64_t rows,
                                                     const std::uint8_t spread_bytes[16], std::uint32_t black)
 {
-    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
-    const __m256i spread2 = _mm256_broadcastsi128_si256(spread);
-    const __m128i black1 = _mm_set1_epi32(static_cast<int>(black));
+    const __m256i spread2 = _mm256_broadcastsi128_si256(loadQuad(spread_bytes));
     const __m256i black2 = _mm256_set1_epi32(static_cast<int>(black));
     const __m256i halves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
-    // The last four pixels from the row's last 16 bytes: indices 4 further on.
-    alignas(16) std::uint8_t last_bytes[16];
-    for (int i = 0; i < 16; ++i) {
-        last_bytes[i] = spread_bytes[i] >= 0x80 ? 0x80 : static_cast<std::uint8_t>(spread_bytes[i] + 4);
-    }
-    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(last_bytes));
+    const RowTail tail = rowTailFor(spread_bytes, black);
     for (std::int64_t r = 0; r < rows; ++r, to += to_stride, from += from_stride) {
         std::uint8_t* out = to;
         const std::uint8_t* in = from;
@@ -323,19 +364,7 @@ __attribute__((target("avx2"))) void spreadRowsAvx2(std::uint8_t* to, std::ptrdi
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(wa, black2));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_or_si256(wb, black2));
         }
-        for (; left >= 6; left -= 4, out += 16, in += 12) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(v, spread), black1));
-        }
-        if (left == 5) {
-            spreadPixels(out, in, 1, spread_bytes, black);
-        }
-        if (left > 0) {
-            // Overlaps pixels already written with the same values.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * pixels - 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * pixels - 16),
-                             _mm_or_si128(_mm_shuffle_epi8(v, last), black1));
-        }
+        spreadRowTail(tail, to, from, pixels, out, in, left);
     }
 }
 #endif
