@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dots/dots.h"
 #include "saver/invariant.h"
 #include "surface/surface.h"
@@ -46,11 +50,35 @@ std::uint8_t scaled(std::uint8_t channel, double factor)
 
 // Row i of matrix times v, summed in the order transform() uses, so every
 // result is bit for bit the same; inline, where the call cost more than it.
-double row(const Matrix4x4& matrix, int i, double x, double y, double z, double w)
+[[maybe_unused]] double row(const Matrix4x4& matrix, int i, double x, double y, double z, double w)
 {
     const double* m = matrix.m + 4 * i;
     return m[0] * x + m[1] * y + m[2] * z + m[3] * w;
 }
+
+#if defined(__SSE2__)
+// Two rows of a matrix, column by column, for products of both at once.
+struct RowPair {
+    __m128d column[4];
+
+    RowPair(const Matrix4x4& matrix, int first)
+    {
+        const double* m = matrix.m + 4 * first;
+        for (int j = 0; j < 4; ++j) {
+            column[j] = _mm_setr_pd(m[j], m[4 + j]);
+        }
+    }
+    // Both rows times v, each lane summed in the order row() uses: the same
+    // products and sums in the same order, so the same bits (the build
+    // keeps -ffp-contract=off, so nothing is fused).
+    __m128d times(__m128d x, __m128d y, __m128d z, __m128d w) const
+    {
+        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(column[0], x), _mm_mul_pd(column[1], y)),
+                                     _mm_mul_pd(column[2], z)),
+                          _mm_mul_pd(column[3], w));
+    }
+};
+#endif
 
 // One row of a block, side, middle, side: nine bytes as one store of eight
 // and one of one. A block's nine pixels are distinct, so the order of
@@ -79,15 +107,36 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     std::int32_t least_y = height;
     std::int32_t most_x = -1;
     std::int32_t most_y = -1;
+#if defined(__SSE2__)
+    // Taken once: the records' stores could otherwise alias the matrices,
+    // which would then be read again for every dot.
+    const RowPair rotation_xy(rotation, 0);
+    const RowPair rotation_zw(rotation, 2);
+    const RowPair view_xy(view, 0);
+#endif
     for (std::int32_t i = 0; i < dots_size; ++i) {
         const Dot& dot = storage[i];
         const Vector4& p = dot.position;
+#if defined(__SSE2__)
+        const __m128d px = _mm_set1_pd(p.x);
+        const __m128d py = _mm_set1_pd(p.y);
+        const __m128d pz = _mm_set1_pd(p.z);
+        const __m128d pw = _mm_set1_pd(p.w);
+        const __m128d rxy = rotation_xy.times(px, py, pz, pw);
+        const __m128d rzw = rotation_zw.times(px, py, pz, pw);
+        const __m128d xy = view_xy.times(_mm_unpacklo_pd(rxy, rxy), _mm_unpackhi_pd(rxy, rxy),
+                                         _mm_unpacklo_pd(rzw, rzw), _mm_unpackhi_pd(rzw, rzw));
+        const double depth = _mm_cvtsd_f64(rzw);
+        const double x = _mm_cvtsd_f64(xy);
+        const double y = _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy));
+#else
         const double rx = row(rotation, 0, p.x, p.y, p.z, p.w);
         const double ry = row(rotation, 1, p.x, p.y, p.z, p.w);
         const double depth = row(rotation, 2, p.x, p.y, p.z, p.w);
         const double rw = row(rotation, 3, p.x, p.y, p.z, p.w);
         const double x = row(view, 0, rx, ry, depth, rw);
         const double y = row(view, 1, rx, ry, depth, rw);
+#endif
         if (!dot.active || !(0 <= x && 0 <= y && x < width && y < height)) {
             continue;
         }

@@ -66,6 +66,53 @@ inline bool blockCorner(std::uint32_t centre, int width, int height, int& x, int
            static_cast<unsigned>(y) <= static_cast<unsigned>(height - 3);
 }
 
+// Where a block's top-left pixel may lie for wholeBlockFits, as two
+// unsigned comparisons a block; and the places list, checked once for room.
+struct FastArea {
+    int left;
+    unsigned columns;  // x - left <= columns
+    int top;
+    unsigned rows;     // y - top <= rows
+    bool any;
+    LvLitPlaces::Place* places;
+    int placed;
+
+    FastArea(const LvBlockTarget& target, int height, std::int64_t count)
+        : left(target.left),
+          columns(static_cast<unsigned>(target.right - 4 - target.left)),
+          top(target.top),
+          rows(static_cast<unsigned>(std::min(target.bottom, height - 1) - 3 - target.top)),
+          any(target.right - 4 >= target.left && std::min(target.bottom, height - 1) - 3 >= target.top),
+          places(nullptr),
+          placed(0)
+    {
+        if (target.places != nullptr) {
+            if (count > LvLitPlaces::kCapacity - target.places->count) {
+                target.places->known = false;
+            } else {
+                places = target.places->places + target.places->count;
+            }
+        }
+    }
+    bool fits(int x, int y) const
+    {
+        return any && static_cast<unsigned>(x - left) <= columns && static_cast<unsigned>(y - top) <= rows;
+    }
+    void note(const LvBlockTarget& target, const std::uint8_t* to)
+    {
+        if (places != nullptr) {
+            places[placed++] = LvLitPlaces::Place{static_cast<std::uint32_t>(to - target.base),
+                                                  static_cast<std::uint32_t>(target.to_stride) | (3u << 30)};
+        }
+    }
+    void finish(const LvBlockTarget& target) const
+    {
+        if (places != nullptr) {
+            target.places->count += placed;
+        }
+    }
+};
+
 // Keeps a place that was written: rows of 16 bytes from to on.
 inline void notePlace(const LvBlockTarget& target, const std::uint8_t* to, int rows)
 {
@@ -233,23 +280,30 @@ void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std
 {
     const v128_t spread = wasm_v128_load(spread_bytes);
     const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
+    FastArea fast(target, height, count);
     for (std::int64_t i = 0; i < count; ++i) {
-        int x = 0;
-        int y = 0;
-        if (!blockCorner(centres[i], width, height, x, y)) {
-            continue;
-        }
-        if (!wholeBlockFits(target, height, x, y)) {
-            spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+        const int x = LvLitBlocks::xOf(centres[i]) - 1;
+        const int y = LvLitBlocks::yOf(centres[i]) - 1;
+        if (!fast.fits(x, y)) {
+            // The fast area lies inside the picture; what is outside it may not.
+            int corner_x = 0;
+            int corner_y = 0;
+            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
+                fast.finish(target);
+                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+                fast = FastArea(target, height, count - i);
+            }
             continue;
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
         std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
-        notePlace(target, out, 3);
-        for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
-            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in), spread), fill));
+        fast.note(target, out);
+        for (int row = 0; row < 3; ++row) {
+            wasm_v128_store(out + row * target.to_stride,
+                            wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in + row * from_stride), spread), fill));
         }
     }
+    fast.finish(target);
 }
 #endif
 
@@ -308,24 +362,31 @@ __attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& tar
 {
     const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
     const __m128i fill = _mm_set1_epi32(static_cast<int>(black));
+    FastArea fast(target, height, count);
     for (std::int64_t i = 0; i < count; ++i) {
-        int x = 0;
-        int y = 0;
-        if (!blockCorner(centres[i], width, height, x, y)) {
-            continue;
-        }
-        if (!wholeBlockFits(target, height, x, y)) {
-            spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+        const int x = LvLitBlocks::xOf(centres[i]) - 1;
+        const int y = LvLitBlocks::yOf(centres[i]) - 1;
+        if (!fast.fits(x, y)) {
+            // The fast area lies inside the picture; what is outside it may not.
+            int corner_x = 0;
+            int corner_y = 0;
+            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
+                fast.finish(target);
+                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+                fast = FastArea(target, height, count - i);
+            }
             continue;
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
         std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
-        notePlace(target, out, 3);
-        for (int row = 0; row < 3; ++row, in += from_stride, out += target.to_stride) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(v, spread), fill));
+        fast.note(target, out);
+        for (int row = 0; row < 3; ++row) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + row * from_stride));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + row * target.to_stride),
+                             _mm_or_si128(_mm_shuffle_epi8(v, spread), fill));
         }
     }
+    fast.finish(target);
 }
 
 bool hasSsse3()
@@ -469,6 +530,14 @@ void lvBlackenPlaces(std::uint8_t* memory, LvLitPlaces& places, std::uint32_t bl
         const LvLitPlaces::Place place = places.places[i];
         const std::size_t stride = place.stride_and_rows & 0x3FFFFFFFu;
         const int rows = static_cast<int>(place.stride_and_rows >> 30);
+        std::uint8_t* const first = memory + place.offset;
+        if (rows == 3 && place.offset + 2 * stride + 16 <= places.bytes) {
+            // A whole block, as nearly all are.
+            std::memcpy(first, row_of_black, 16);
+            std::memcpy(first + stride, row_of_black, 16);
+            std::memcpy(first + 2 * stride, row_of_black, 16);
+            continue;
+        }
         for (int row = 0; row < rows; ++row) {
             const std::size_t at = place.offset + row * stride;
             if (at + 16 <= places.bytes) {
