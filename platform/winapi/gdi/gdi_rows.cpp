@@ -66,8 +66,12 @@ inline bool blockCorner(std::uint32_t centre, int width, int height, int& x, int
            static_cast<unsigned>(y) <= static_cast<unsigned>(height - 3);
 }
 
-// Where a block's top-left pixel may lie for wholeBlockFits, as two
-// unsigned comparisons a block; and the places list, checked once for room.
+// Where a block whose rows go as one 16-byte load and store each may lie:
+// four pixels a row, the fourth being the block's right neighbour, written
+// as lvSpreadRows would, so it must be inside the target too; the loads
+// read 7 bytes past the block's row, so the row below the block must
+// exist. Two unsigned comparisons a block. And the places list, checked
+// once for room.
 struct FastArea {
     int left;
     unsigned columns;  // x - left <= columns
@@ -76,6 +80,8 @@ struct FastArea {
     bool any;
     LvLitPlaces::Place* places;
     int placed;
+    const std::uint8_t* base;
+    std::uint32_t stride_and_rows;
 
     FastArea(const LvBlockTarget& target, int height, std::int64_t count)
         : left(target.left),
@@ -84,7 +90,9 @@ struct FastArea {
           rows(static_cast<unsigned>(std::min(target.bottom, height - 1) - 3 - target.top)),
           any(target.right - 4 >= target.left && std::min(target.bottom, height - 1) - 3 >= target.top),
           places(nullptr),
-          placed(0)
+          placed(0),
+          base(target.base),
+          stride_and_rows(static_cast<std::uint32_t>(target.to_stride) | (3u << 30))
     {
         if (target.places != nullptr) {
             if (count > LvLitPlaces::kCapacity - target.places->count) {
@@ -98,11 +106,10 @@ struct FastArea {
     {
         return any && static_cast<unsigned>(x - left) <= columns && static_cast<unsigned>(y - top) <= rows;
     }
-    void note(const LvBlockTarget& target, const std::uint8_t* to)
+    void note(const std::uint8_t* to)
     {
         if (places != nullptr) {
-            places[placed++] = LvLitPlaces::Place{static_cast<std::uint32_t>(to - target.base),
-                                                  static_cast<std::uint32_t>(target.to_stride) | (3u << 30)};
+            places[placed++] = LvLitPlaces::Place{static_cast<std::uint32_t>(to - base), stride_and_rows};
         }
     }
     void finish(const LvBlockTarget& target) const
@@ -165,16 +172,6 @@ void spreadBlockClipped(const LvBlockTarget& target, const std::uint8_t* from, s
         notePlace(target, target.to + (top - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
                   bottom - top);
     }
-}
-
-// A block whose rows go as one 16-byte load and store each: four pixels,
-// the fourth being the block's right neighbour, written as lvSpreadRows
-// would. The loads read 7 bytes past the block's row, so the row below
-// the block must exist.
-inline bool wholeBlockFits(const LvBlockTarget& target, int height, int x, int y)
-{
-    return x >= target.left && y >= target.top && x + 4 <= target.right && y + 3 <= target.bottom &&
-           y + 3 < height;
 }
 
 // Sixteen bytes, the vector ways' common unit: four pixels of a row.
@@ -280,6 +277,11 @@ void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std
 {
     const v128_t spread = wasm_v128_load(spread_bytes);
     const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
+    // In locals: the stores below might otherwise alias target.
+    std::uint8_t* const to = target.to;
+    const std::ptrdiff_t to_stride = target.to_stride;
+    const int left = target.left;
+    const int top = target.top;
     FastArea fast(target, height, count);
     for (std::int64_t i = 0; i < count; ++i) {
         const int x = LvLitBlocks::xOf(centres[i]) - 1;
@@ -296,12 +298,14 @@ void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std
             continue;
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
-        std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
-        fast.note(target, out);
-        for (int row = 0; row < 3; ++row) {
-            wasm_v128_store(out + row * target.to_stride,
-                            wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(in + row * from_stride), spread), fill));
-        }
+        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
+        fast.note(out);
+        const v128_t a = wasm_v128_load(in);
+        const v128_t b = wasm_v128_load(in + from_stride);
+        const v128_t c = wasm_v128_load(in + 2 * from_stride);
+        wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(a, spread), fill));
+        wasm_v128_store(out + to_stride, wasm_v128_or(wasm_i8x16_swizzle(b, spread), fill));
+        wasm_v128_store(out + 2 * to_stride, wasm_v128_or(wasm_i8x16_swizzle(c, spread), fill));
     }
     fast.finish(target);
 }
@@ -362,6 +366,11 @@ __attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& tar
 {
     const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
     const __m128i fill = _mm_set1_epi32(static_cast<int>(black));
+    // In locals: the stores below might otherwise alias target.
+    std::uint8_t* const to = target.to;
+    const std::ptrdiff_t to_stride = target.to_stride;
+    const int left = target.left;
+    const int top = target.top;
     FastArea fast(target, height, count);
     for (std::int64_t i = 0; i < count; ++i) {
         const int x = LvLitBlocks::xOf(centres[i]) - 1;
@@ -378,13 +387,15 @@ __attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& tar
             continue;
         }
         const std::uint8_t* in = from + y * from_stride + 3 * x;
-        std::uint8_t* out = target.to + (y - target.top) * target.to_stride + std::ptrdiff_t{x - target.left} * 4;
-        fast.note(target, out);
-        for (int row = 0; row < 3; ++row) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + row * from_stride));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + row * target.to_stride),
-                             _mm_or_si128(_mm_shuffle_epi8(v, spread), fill));
-        }
+        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
+        fast.note(out);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from_stride));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * from_stride));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(a, spread), fill));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to_stride), _mm_or_si128(_mm_shuffle_epi8(b, spread), fill));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * to_stride),
+                         _mm_or_si128(_mm_shuffle_epi8(c, spread), fill));
     }
     fast.finish(target);
 }
