@@ -43,6 +43,56 @@ struct DepthKey {
 DrawRecord records[kMaxRecords];
 DepthKey keys[kMaxRecords];
 
+// The depth order changes little from one frame to the next. When no two
+// depths are equal there is one sorted order, whatever the way to it, so
+// last frame's order, put right by insertion, is std::sort's. Records of
+// equal depth that are alike in place and colour paint the same bytes in
+// either order (dots that have arrived together at one place in a
+// transition); other equal depths go to std::sort, which decides their
+// order as it always has.
+DepthKey ordered[kMaxRecords];  // last frame's order, then this one's
+std::int32_t ordered_count = 0;
+
+bool deeper(const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; }
+
+bool alike(const DrawRecord& a, const DrawRecord& b)
+{
+    return a.x == b.x && a.y == b.y && a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// The keys in depth order, in ordered or keys, the one returned.
+const DepthKey* sortedKeys(std::int32_t count)
+{
+    if (count == ordered_count && count > 1) {
+        // A frame whose order is far from the last one's goes to std::sort
+        // rather than insertion's quadratic worst case.
+        std::int64_t moves_left = 8 * std::int64_t{count} + 64;
+        bool settled = true;
+        for (std::int32_t i = 0; i < count && settled; ++i) {
+            const DepthKey key = keys[ordered[i].record];
+            std::int32_t j = i;
+            for (; j > 0 && key.depth < ordered[j - 1].depth; --j) {
+                ordered[j] = ordered[j - 1];
+            }
+            ordered[j] = key;
+            moves_left -= i - j;
+            // Only the one it stopped behind can be level with it: whatever
+            // comes later and level goes behind both.
+            settled = moves_left >= 0 && (j == 0 || ordered[j - 1].depth < key.depth ||
+                                          alike(records[ordered[j - 1].record], records[key.record]));
+        }
+        if (settled) {
+            return ordered;
+        }
+    }
+    std::sort(keys, keys + count, deeper);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ordered[i] = keys[i];
+    }
+    ordered_count = count;
+    return keys;
+}
+
 std::uint8_t scaled(std::uint8_t channel, double factor)
 {
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * factor));
@@ -155,12 +205,12 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         records[count++] = DrawRecord{depth, centre_x, centre_y, dot.red, dot.green, dot.blue};
     }
 
-    std::sort(keys, keys + count, [](const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; });
+    const DepthKey* const sorted = sortedKeys(count);
 
     std::uint8_t* const pixels = surface.writablePixels();
     const std::int32_t stride = Surface::strideFor(width);
     for (std::int32_t i = 0; i < count; ++i) {
-        const DrawRecord& record = records[keys[i].record];
+        const DrawRecord& record = records[sorted[i].record];
         const double factor = (record.depth + kDepthRadius) / (2 * kDepthRadius);
         if (!((factor <= 1.0) && (factor >= 0))) {
             checkInvariant(false, kModule, kFactorRequirement);
