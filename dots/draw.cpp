@@ -130,6 +130,51 @@ struct RowPair {
 };
 #endif
 
+#if defined(__SSE2__)
+// A block's three rows as bytes: corner, edge, corner above and below,
+// edge, centre, edge in the middle, each pixel blue, green, red. Shaded
+// two channels at once, each lane with scaled()'s product and truncation
+// (a byte to a double and a truncated product in range are exact the same
+// way), each step from the value truncated one step before.
+struct BlockRows {
+    std::uint64_t outer;  // the first eight bytes of the top and bottom rows
+    std::uint64_t middle;
+    std::uint8_t outer_last;
+    std::uint8_t middle_last;
+};
+
+BlockRows shadedRows(std::uint8_t red, std::uint8_t green, std::uint8_t blue, double factor)
+{
+    const __m128d by_factor = _mm_set1_pd(factor);
+    const __m128d by_falloff = _mm_set1_pd(kFalloff);
+    const __m128i centre_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_setr_pd(blue, green), by_factor));
+    const __m128i centre_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_set_sd(red), by_factor));
+    const __m128i edge_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(centre_bg), by_falloff));
+    const __m128i edge_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(centre_r), by_falloff));
+    const __m128i corner_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(edge_bg), by_falloff));
+    const __m128i corner_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(edge_r), by_falloff));
+    // Lanes of 0 .. 255: packing to bytes keeps them.
+    const __m128i centre = _mm_unpacklo_epi64(centre_bg, centre_r);
+    const __m128i edge = _mm_unpacklo_epi64(edge_bg, edge_r);
+    const __m128i corner = _mm_unpacklo_epi64(corner_bg, corner_r);
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(centre, edge), _mm_packs_epi32(corner, _mm_setzero_si128()));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+    const std::uint64_t c = low & 0xFFFFFF;
+    const std::uint64_t e = (low >> 32) & 0xFFFFFF;
+    const std::uint64_t k = high & 0xFFFFFF;
+    return BlockRows{k | (e << 24) | (k << 48), e | (c << 24) | (e << 48), static_cast<std::uint8_t>(k >> 16),
+                     static_cast<std::uint8_t>(e >> 16)};
+}
+
+void putRow(std::uint8_t* left, std::uint64_t first_eight, std::uint8_t last)
+{
+    std::memcpy(left, &first_eight, 8);
+    left[8] = last;
+}
+#endif
+
 // One row of a block, side, middle, side: nine bytes as one store of eight
 // and one of one. A block's nine pixels are distinct, so the order of
 // writes within it does not matter, only that blocks go in depth order.
@@ -218,6 +263,17 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         }
         const std::int32_t x = record.x;
         const std::int32_t y = record.y;
+#if defined(__SSE2__)
+        if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
+            std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
+            const BlockRows rows = shadedRows(record.red, record.green, record.blue, factor);
+            putRow(left - stride, rows.outer, rows.outer_last);
+            putRow(left, rows.middle, rows.middle_last);
+            putRow(left + stride, rows.outer, rows.outer_last);
+            surface.noteBlock(x, y);
+            continue;
+        }
+#endif
 
         // Each step starts from the value truncated one step before.
         const std::uint8_t centre_red = scaled(record.red, factor);
