@@ -263,8 +263,11 @@ bool knowsDrawn(const LvDeviceContext& context)
 // black, or null when only the drawn box is known.
 const LvLitBlocks* knownBlocks(const LvDeviceContext& context)
 {
+    if (!knowsDrawn(context)) {
+        return nullptr;  // a window context has no bitmap
+    }
     const LvBitmap& bitmap = *context.bitmap;
-    if (!knowsDrawn(context) || bitmap.blocks == nullptr || !bitmap.blocks->complete || !bitmap.top_down) {
+    if (bitmap.blocks == nullptr || !bitmap.blocks->complete || !bitmap.top_down) {
         return nullptr;
     }
     return bitmap.blocks;
