@@ -93,6 +93,7 @@ bool lvWlApplyLayout(LvWlWindow& window) {
         view.logical_width = logical_width;
         view.logical_height = logical_height;
         view.stale = true;
+        view.changed_part = view.area;
     }
     const bool resized = width != window.width || height != window.height;
     if (!moved && !resized) return true;

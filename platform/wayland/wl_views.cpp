@@ -197,8 +197,11 @@ void damageWhereShown(const LvWlView& view) {
 
 // Shows a box of the window on a surface: a buffer of its size in device
 // pixels, its logical size the view's scale gives.
+// What changed (in the window, inside box) is damaged, where the compositor
+// takes damage in buffer pixels; else the whole buffer.
 bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const LvWlView& view,
-             const LvWlGlobals& g, const LvWlPicture& picture, const LvWlRect& box, std::string& error) {
+             const LvWlGlobals& g, const LvWlPicture& picture, const LvWlRect& box, const LvWlRect& changed,
+             std::string& error) {
     wl_buffer* buffer = lvWlSlotBuffer(g.shm, slot, box.width(), box.height(), error);
     if (!buffer) return false;
     lvWlCopyPicture(picture, box, slot.pixels, slot.stride);
@@ -212,7 +215,11 @@ bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const L
         wl_surface_set_buffer_scale(surface, view.scale120 / 120 > 0 ? view.scale120 / 120 : 1);
     }
     wl_surface_attach(surface, buffer, 0, 0);
-    damageWhole(surface, g, box.width(), box.height());
+    const LvWlRect part = lvWlIntersect(changed, box);
+    if (g.compositor_version >= 4 && !part.empty() && part != box)
+        wl_surface_damage_buffer(surface, part.left - box.left, part.top - box.top, part.width(), part.height());
+    else
+        damageWhole(surface, g, box.width(), box.height());
     return true;
 }
 
@@ -282,7 +289,9 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
         if (!view.stale) return true;
         LvWlSlot* slot = freeSlot(view);
         if (!slot) return true;
-        if (!showBox(view.surface, view.viewport, *slot, view, g, picture, view.area, error)) return false;
+        // The same place as the last buffer: only what changed differs.
+        const LvWlRect changed = view.shown == view.area ? view.changed_part : view.area;
+        if (!showBox(view.surface, view.viewport, *slot, view, g, picture, view.area, changed, error)) return false;
         if (view.viewport && !wholeScale(view.scale120))
             wp_viewport_set_destination(view.viewport, atLeastOne(view.logical_width), atLeastOne(view.logical_height));
         view.shown = view.area;
@@ -300,7 +309,7 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
             LvWlSlot* slot = freeSlot(view);
             // Both buffers held: the compositor is slow; wait for one.
             if (!slot) return true;
-            if (!showBox(view.picture, view.picture_viewport, *slot, view, g, picture, want, error)) return false;
+            if (!showBox(view.picture, view.picture_viewport, *slot, view, g, picture, want, want, error)) return false;
             wl_surface_commit(view.picture);
             wl_subsurface_set_position(view.subsurface, lvWlToLogical(want.left - view.area.left, view.scale120),
                                        lvWlToLogical(want.top - view.area.top, view.scale120));
@@ -312,5 +321,6 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
     view.frame_asked_ns = now_ns;
     wl_surface_commit(view.surface);
     view.stale = false;
+    view.changed_part = LvWlRect{};
     return true;
 }

@@ -63,6 +63,9 @@ struct LvWlView {
     // whether the window changed there since.
     LvWlRect shown;
     bool stale = true;
+    // Where the window changed since the last commit: all the compositor
+    // is told to look at again while the buffers keep their place.
+    LvWlRect changed_part;
     LvWlSlot slots[kLvWlSlotsPerView];
 };
 

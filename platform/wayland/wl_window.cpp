@@ -57,7 +57,10 @@ void present(HWND handle, int x, int y, int width, int height) {
     ReleaseDC(handle, dc);
     const LvWlRect changed{x, y, x + width, y + height};
     for (LvWlView& view : window->views)
-        if (!lvWlIntersect(changed, view.area).empty()) view.stale = true;
+        if (!lvWlIntersect(changed, view.area).empty()) {
+            view.stale = true;
+            view.changed_part = lvWlUnite(view.changed_part, lvWlIntersect(changed, view.area));
+        }
     // A failure has its message and end status; the loop then ends the run.
     if (!lvWlPresentViews(*window)) window->failed = true;
 }
