@@ -37,7 +37,8 @@ struct Layout {
     // garbage; else one over the whole window.
     bool placed;
     // Placed over two memories in turn whose lit places are kept, as the
-    // X11 layer places its images.
+    // X11 layer places its images; or, not placed, the whole window's
+    // memory with its lit places kept, as the page keeps its canvas.
     bool kept = false;
 };
 
@@ -49,6 +50,7 @@ const Layout kLayouts[] = {
     {"32-bit, whole window", 4, false, 0, 0, 0, 0, false},
     {"32-bit, placed in kept memory", 4, false, 0, 0, 0, 0, true, true},
     {"32-bit with alpha, placed in kept memory", 4, true, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, true},
+    {"32-bit with alpha, red first, whole window kept", 4, true, 0x0000FF, 0x00FF00, 0xFF0000, 32, false, true},
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
@@ -138,6 +140,11 @@ void startWay(Way& way, const Layout& layout, int side)
     way.frame = LvFramebuffer{way.shown.data(), kWindowWidth, kWindowHeight,
                               static_cast<int>(way.windowStride()), layout.bytes_per_pixel};
     way.frame.format = layout.with_format ? &way.format : nullptr;
+    if (layout.kept && !layout.placed) {
+        way.places[0].known = true;  // filled black above
+        way.places[0].bytes = way.shown.size();
+        way.frame.lit_places = &way.places[0];
+    }
     ASSERT_TRUE(way.surface.create(side, side, 24));
     way.dc = lvCreateWindowDC(reinterpret_cast<HWND>(&way), &way.frame, presentFrame,
                               layout.placed ? placeFrame : nullptr, true);
