@@ -2,11 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "dots/dots.h"
+#include "dots/double_pairs.h"
 #include "saver/invariant.h"
 #include "surface/surface.h"
 
@@ -106,31 +103,30 @@ std::uint8_t scaled(std::uint8_t channel, double factor)
     return m[0] * x + m[1] * y + m[2] * z + m[3] * w;
 }
 
-#if defined(__SSE2__)
+#if defined(LV_HAVE_DOUBLE_PAIRS)
 // Two rows of a matrix, column by column, for products of both at once.
 struct RowPair {
-    __m128d column[4];
+    DoublePair column[4];
 
     RowPair(const Matrix4x4& matrix, int first)
     {
         const double* m = matrix.m + 4 * first;
         for (int j = 0; j < 4; ++j) {
-            column[j] = _mm_setr_pd(m[j], m[4 + j]);
+            column[j] = pairOf(m[j], m[4 + j]);
         }
     }
     // Both rows times v, each lane summed in the order row() uses: the same
     // products and sums in the same order, so the same bits (the build
     // keeps -ffp-contract=off, so nothing is fused).
-    __m128d times(__m128d x, __m128d y, __m128d z, __m128d w) const
+    DoublePair times(DoublePair x, DoublePair y, DoublePair z, DoublePair w) const
     {
-        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(column[0], x), _mm_mul_pd(column[1], y)),
-                                     _mm_mul_pd(column[2], z)),
-                          _mm_mul_pd(column[3], w));
+        return added(added(added(multiplied(column[0], x), multiplied(column[1], y)), multiplied(column[2], z)),
+                     multiplied(column[3], w));
     }
 };
 #endif
 
-#if defined(__SSE2__)
+#if defined(LV_HAVE_DOUBLE_PAIRS)
 // A block's three rows as bytes: corner, edge, corner above and below,
 // edge, centre, edge in the middle, each pixel blue, green, red. Shaded
 // two channels at once, each lane with scaled()'s product and truncation
@@ -145,22 +141,19 @@ struct BlockRows {
 
 BlockRows shadedRows(std::uint8_t red, std::uint8_t green, std::uint8_t blue, double factor)
 {
-    const __m128d by_factor = _mm_set1_pd(factor);
-    const __m128d by_falloff = _mm_set1_pd(kFalloff);
-    const __m128i centre_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_setr_pd(blue, green), by_factor));
-    const __m128i centre_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_set_sd(red), by_factor));
-    const __m128i edge_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(centre_bg), by_falloff));
-    const __m128i edge_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(centre_r), by_falloff));
-    const __m128i corner_bg = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(edge_bg), by_falloff));
-    const __m128i corner_r = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(edge_r), by_falloff));
+    const DoublePair by_factor = bothOf(factor);
+    const DoublePair by_falloff = bothOf(kFalloff);
+    const IntLanes centre_bg = truncated(multiplied(pairOf(blue, green), by_factor));
+    const IntLanes centre_r = truncated(multiplied(pairOf(red, 0.0), by_factor));
+    const IntLanes edge_bg = truncated(multiplied(widened(centre_bg), by_falloff));
+    const IntLanes edge_r = truncated(multiplied(widened(centre_r), by_falloff));
+    const IntLanes corner_bg = truncated(multiplied(widened(edge_bg), by_falloff));
+    const IntLanes corner_r = truncated(multiplied(widened(edge_r), by_falloff));
     // Lanes of 0 .. 255: packing to bytes keeps them.
-    const __m128i centre = _mm_unpacklo_epi64(centre_bg, centre_r);
-    const __m128i edge = _mm_unpacklo_epi64(edge_bg, edge_r);
-    const __m128i corner = _mm_unpacklo_epi64(corner_bg, corner_r);
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(centre, edge), _mm_packs_epi32(corner, _mm_setzero_si128()));
-    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+    const IntLanes bytes =
+        bytesOf(joined(centre_bg, centre_r), joined(edge_bg, edge_r), joined(corner_bg, corner_r));
+    const std::uint64_t low = lowWord(bytes);
+    const std::uint64_t high = highWord(bytes);
     const std::uint64_t c = low & 0xFFFFFF;
     const std::uint64_t e = (low >> 32) & 0xFFFFFF;
     const std::uint64_t k = high & 0xFFFFFF;
@@ -202,7 +195,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     std::int32_t least_y = height;
     std::int32_t most_x = -1;
     std::int32_t most_y = -1;
-#if defined(__SSE2__)
+#if defined(LV_HAVE_DOUBLE_PAIRS)
     // Taken once: the records' stores could otherwise alias the matrices,
     // which would then be read again for every dot.
     const RowPair rotation_xy(rotation, 0);
@@ -212,18 +205,17 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
     for (std::int32_t i = 0; i < dots_size; ++i) {
         const Dot& dot = storage[i];
         const Vector4& p = dot.position;
-#if defined(__SSE2__)
-        const __m128d px = _mm_set1_pd(p.x);
-        const __m128d py = _mm_set1_pd(p.y);
-        const __m128d pz = _mm_set1_pd(p.z);
-        const __m128d pw = _mm_set1_pd(p.w);
-        const __m128d rxy = rotation_xy.times(px, py, pz, pw);
-        const __m128d rzw = rotation_zw.times(px, py, pz, pw);
-        const __m128d xy = view_xy.times(_mm_unpacklo_pd(rxy, rxy), _mm_unpackhi_pd(rxy, rxy),
-                                         _mm_unpacklo_pd(rzw, rzw), _mm_unpackhi_pd(rzw, rzw));
-        const double depth = _mm_cvtsd_f64(rzw);
-        const double x = _mm_cvtsd_f64(xy);
-        const double y = _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy));
+#if defined(LV_HAVE_DOUBLE_PAIRS)
+        const DoublePair px = bothOf(p.x);
+        const DoublePair py = bothOf(p.y);
+        const DoublePair pz = bothOf(p.z);
+        const DoublePair pw = bothOf(p.w);
+        const DoublePair rxy = rotation_xy.times(px, py, pz, pw);
+        const DoublePair rzw = rotation_zw.times(px, py, pz, pw);
+        const DoublePair xy = view_xy.times(lowTwice(rxy), highTwice(rxy), lowTwice(rzw), highTwice(rzw));
+        const double depth = lowOf(rzw);
+        const double x = lowOf(xy);
+        const double y = highOf(xy);
 #else
         const double rx = row(rotation, 0, p.x, p.y, p.z, p.w);
         const double ry = row(rotation, 1, p.x, p.y, p.z, p.w);
@@ -263,7 +255,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         }
         const std::int32_t x = record.x;
         const std::int32_t y = record.y;
-#if defined(__SSE2__)
+#if defined(LV_HAVE_DOUBLE_PAIRS)
         if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
             std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
             const BlockRows rows = shadedRows(record.red, record.green, record.blue, factor);

@@ -239,6 +239,47 @@ LV_QUAD_TARGET inline void spreadRowTail(const RowTail& tail, std::uint8_t* row_
         storeQuad(row_to + 4 * pixels - 16, spreadQuad(loadQuad(row_from + 3 * pixels - 16), tail.last, tail.fill));
     }
 }
+
+// Blocks as lvSpreadBlocks writes them: one shuffle a block row, four
+// pixels each (FastArea says where), the rest pixel by pixel.
+LV_QUAD_TARGET void spreadBlocksQuad(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride,
+                                     int width, int height, const std::uint32_t* centres, std::int64_t count,
+                                     const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const Quad spread = loadQuad(spread_bytes);
+    const Quad fill = fillQuad(black);
+    // In locals: the stores below might otherwise alias target.
+    std::uint8_t* const to = target.to;
+    const std::ptrdiff_t to_stride = target.to_stride;
+    const int left = target.left;
+    const int top = target.top;
+    FastArea fast(target, height, count);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const int x = LvLitBlocks::xOf(centres[i]) - 1;
+        const int y = LvLitBlocks::yOf(centres[i]) - 1;
+        if (!fast.fits(x, y)) {
+            // The fast area lies inside the picture; what is outside it may not.
+            int corner_x = 0;
+            int corner_y = 0;
+            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
+                fast.finish(target);
+                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+                fast = FastArea(target, height, count - i);
+            }
+            continue;
+        }
+        const std::uint8_t* in = from + y * from_stride + 3 * x;
+        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
+        fast.note(out);
+        const Quad a = loadQuad(in);
+        const Quad b = loadQuad(in + from_stride);
+        const Quad c = loadQuad(in + 2 * from_stride);
+        storeQuad(out, spreadQuad(a, spread, fill));
+        storeQuad(out + to_stride, spreadQuad(b, spread, fill));
+        storeQuad(out + 2 * to_stride, spreadQuad(c, spread, fill));
+    }
+    fast.finish(target);
+}
 #endif
 
 #ifdef __wasm_simd128__
@@ -271,44 +312,6 @@ void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::
     }
 }
 
-void spreadBlocksWasm(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,
-                      int height, const std::uint32_t* centres, std::int64_t count, const std::uint8_t spread_bytes[16],
-                      std::uint32_t black)
-{
-    const v128_t spread = wasm_v128_load(spread_bytes);
-    const v128_t fill = wasm_i32x4_splat(static_cast<std::int32_t>(black));
-    // In locals: the stores below might otherwise alias target.
-    std::uint8_t* const to = target.to;
-    const std::ptrdiff_t to_stride = target.to_stride;
-    const int left = target.left;
-    const int top = target.top;
-    FastArea fast(target, height, count);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const int x = LvLitBlocks::xOf(centres[i]) - 1;
-        const int y = LvLitBlocks::yOf(centres[i]) - 1;
-        if (!fast.fits(x, y)) {
-            // The fast area lies inside the picture; what is outside it may not.
-            int corner_x = 0;
-            int corner_y = 0;
-            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
-                fast.finish(target);
-                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
-                fast = FastArea(target, height, count - i);
-            }
-            continue;
-        }
-        const std::uint8_t* in = from + y * from_stride + 3 * x;
-        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
-        fast.note(out);
-        const v128_t a = wasm_v128_load(in);
-        const v128_t b = wasm_v128_load(in + from_stride);
-        const v128_t c = wasm_v128_load(in + 2 * from_stride);
-        wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(a, spread), fill));
-        wasm_v128_store(out + to_stride, wasm_v128_or(wasm_i8x16_swizzle(b, spread), fill));
-        wasm_v128_store(out + 2 * to_stride, wasm_v128_or(wasm_i8x16_swizzle(c, spread), fill));
-    }
-    fast.finish(target);
-}
 #endif
 
 #ifdef LV_HAVE_SSSE3_PATH
@@ -359,46 +362,6 @@ __attribute__((target("ssse3"))) void convertShuffled(std::uint8_t*& to_out, con
     pixels_out = pixels;
 }
 
-__attribute__((target("ssse3"))) void spreadBlocksSsse3(const LvBlockTarget& target, const std::uint8_t* from,
-                                                       std::ptrdiff_t from_stride, int width, int height,
-                                                       const std::uint32_t* centres, std::int64_t count,
-                                                       const std::uint8_t spread_bytes[16], std::uint32_t black)
-{
-    const __m128i spread = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_bytes));
-    const __m128i fill = _mm_set1_epi32(static_cast<int>(black));
-    // In locals: the stores below might otherwise alias target.
-    std::uint8_t* const to = target.to;
-    const std::ptrdiff_t to_stride = target.to_stride;
-    const int left = target.left;
-    const int top = target.top;
-    FastArea fast(target, height, count);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const int x = LvLitBlocks::xOf(centres[i]) - 1;
-        const int y = LvLitBlocks::yOf(centres[i]) - 1;
-        if (!fast.fits(x, y)) {
-            // The fast area lies inside the picture; what is outside it may not.
-            int corner_x = 0;
-            int corner_y = 0;
-            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
-                fast.finish(target);
-                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
-                fast = FastArea(target, height, count - i);
-            }
-            continue;
-        }
-        const std::uint8_t* in = from + y * from_stride + 3 * x;
-        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
-        fast.note(out);
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from_stride));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * from_stride));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(a, spread), fill));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to_stride), _mm_or_si128(_mm_shuffle_epi8(b, spread), fill));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * to_stride),
-                         _mm_or_si128(_mm_shuffle_epi8(c, spread), fill));
-    }
-    fast.finish(target);
-}
 
 bool hasSsse3()
 {
@@ -569,12 +532,12 @@ void lvSpreadBlocks(const LvBlockTarget& target, const std::uint8_t* from, std::
         return;
     }
 #ifdef __wasm_simd128__
-    spreadBlocksWasm(target, from, from_stride, width, height, centres, count, spread, black);
+    spreadBlocksQuad(target, from, from_stride, width, height, centres, count, spread, black);
     return;
 #else
 #ifdef LV_HAVE_SSSE3_PATH
     if (hasSsse3()) {
-        spreadBlocksSsse3(target, from, from_stride, width, height, centres, count, spread, black);
+        spreadBlocksQuad(target, from, from_stride, width, height, centres, count, spread, black);
         return;
     }
 #endif
