@@ -15,10 +15,29 @@ inline constexpr std::int32_t kDefaultDelayCount = 100;
 
 extern std::int32_t DelayMin;
 extern std::int32_t DelayMax;
+// The frames a transition may take beyond MorphSteps, the least: the file
+// keeps this spread, the setup dialog shows the greatest count.
 extern std::int32_t MorphDelay;
 extern std::int32_t MorphSteps;
 extern std::int32_t MaxSize;
 extern std::int32_t DelayCount;
+
+// The six values of the section in the order saveSettings writes them; the
+// five settings among them are read in the same order, DelayCount never.
+struct SettingKey {
+    const char* key;          // as CONTROL.INI names it
+    std::int32_t* variable;   // the module-level value
+    std::int32_t start;       // its value at process start, and the default for a missing key
+    bool loaded;              // false: written only
+};
+inline constexpr SettingKey kSettingKeys[] = {
+    {"DelayMin", &DelayMin, kDefaultDelayMin, true},       {"DelayMax", &DelayMax, kDefaultDelayMax, true},
+    {"DelayCount", &DelayCount, kDefaultDelayCount, false}, {"MorphDelay", &MorphDelay, kDefaultMorphDelay, true},
+    {"MorphSteps", &MorphSteps, kDefaultMorphSteps, true},  {"MaxSize", &MaxSize, kDefaultMaxSize, true},
+};
+
+// Puts all six back to their start values.
+void resetSettings();
 
 void loadSettings();
 // Writes the six keys in one change of the file: all of them or none. On
@@ -26,8 +45,7 @@ void loadSettings();
 bool saveSettings();
 
 // The setup dialog's rules for the five settings, one bit each; a value set
-// is acceptable when none is broken. MorphDelay is the greatest frame count
-// less the least.
+// is acceptable when none is broken.
 enum SettingsRule : unsigned {
     kRuleFramesMinPositive = 1u << 0,    // MorphSteps > 0
     kRuleFramesMaxAboveMin = 1u << 1,    // MorphDelay > 0

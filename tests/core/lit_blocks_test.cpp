@@ -100,11 +100,19 @@ void placeFrame(HWND window, int x, int y, int width, int height)
     way.frame.top = top;
 }
 
-// The screen takes the rectangle from wherever the framebuffer lies.
-void presentFrame(HWND window, int x, int y, int width, int height)
+// The screen takes what the context says it wrote from wherever the
+// framebuffer lies, as a window layer does after each message.
+void presentFrame(Way& way)
 {
-    Way& way = *wayOf(window);
-    way.presents.push_back(RECT{x, y, x + width, y + height});
+    LvWindowUpdate update{};
+    if (!lvTakeWindowDCUpdate(way.dc, &update)) {
+        return;
+    }
+    const int x = static_cast<int>(update.damage.left);
+    const int y = static_cast<int>(update.damage.top);
+    const int width = static_cast<int>(update.damage.right - update.damage.left);
+    const int height = static_cast<int>(update.damage.bottom - update.damage.top);
+    way.presents.push_back(update.damage);
     if (!way.layout->placed) {
         return;
     }
@@ -146,8 +154,7 @@ void startWay(Way& way, const Layout& layout, int side)
         way.frame.lit_places = &way.places[0];
     }
     ASSERT_TRUE(way.surface.create(side, side, 24));
-    way.dc = lvCreateWindowDC(reinterpret_cast<HWND>(&way), &way.frame, presentFrame,
-                              layout.placed ? placeFrame : nullptr, true);
+    way.dc = lvCreateWindowDC(reinterpret_cast<HWND>(&way), &way.frame, layout.placed ? placeFrame : nullptr, true);
     ASSERT_NE(way.dc, nullptr);
 }
 
@@ -222,11 +229,13 @@ TEST_P(LitBlocks, EveryWayShowsTheSameFrames)
                     way.presents.clear();
                     if (x != old_x + velocity_x || y != old_y + velocity_y) {
                         EXPECT_TRUE(PatBlt(way.dc, old_x, old_y, side, side, BLACKNESS));
+                        presentFrame(way);
                     }
                     HDC picture = way.surface.deviceContext();
                     EXPECT_TRUE(PatBlt(picture, 0, 0, side, side, BLACKNESS));
                     current.draw(way.surface, viewFor(side), rotation);
                     EXPECT_TRUE(BitBlt(way.dc, x, y, side, side, picture, 0, 0, SRCCOPY));
+                    presentFrame(way);
                 }
                 if (step >= 10) {
                     morph.step();
