@@ -1,9 +1,10 @@
-// Two doubles at a time, and the integers they truncate to: SSE2 natively,
-// WebAssembly SIMD in the page, for the renderer's per-dot arithmetic. Each
-// lane is one IEEE product, sum or truncation, exactly as the scalar code
-// does it (nothing is fused: the build keeps -ffp-contract=off), so the
-// results are the same bits. LV_HAVE_DOUBLE_PAIRS is undefined elsewhere
-// (arm64): the scalar code runs there.
+// Two doubles at a time, and the integers they truncate to, with SSE2, for
+// the renderer's per-dot arithmetic. Each lane is one IEEE product, sum or
+// truncation, exactly as the scalar code does it (nothing is fused: the
+// build keeps -ffp-contract=off), so the results are the same bits.
+// LV_HAVE_DOUBLE_PAIRS is undefined elsewhere: the scalar code runs on
+// arm64 and in the page (WebAssembly's pairs of doubles measured slower
+// there than its scalar code).
 #pragma once
 
 #include <cstdint>
@@ -40,29 +41,4 @@ inline std::uint64_t highWord(IntLanes a)
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a)));
 }
 
-#elif defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#define LV_HAVE_DOUBLE_PAIRS 1
-
-using DoublePair = v128_t;
-using IntLanes = v128_t;
-
-inline DoublePair pairOf(double low, double high) { return wasm_f64x2_make(low, high); }
-inline DoublePair bothOf(double value) { return wasm_f64x2_splat(value); }
-inline DoublePair added(DoublePair a, DoublePair b) { return wasm_f64x2_add(a, b); }
-inline DoublePair multiplied(DoublePair a, DoublePair b) { return wasm_f64x2_mul(a, b); }
-inline double lowOf(DoublePair a) { return wasm_f64x2_extract_lane(a, 0); }
-inline double highOf(DoublePair a) { return wasm_f64x2_extract_lane(a, 1); }
-inline DoublePair lowTwice(DoublePair a) { return wasm_i64x2_shuffle(a, a, 0, 0); }
-inline DoublePair highTwice(DoublePair a) { return wasm_i64x2_shuffle(a, a, 1, 1); }
-// In range the saturating truncation is the plain one.
-inline IntLanes truncated(DoublePair a) { return wasm_i32x4_trunc_sat_f64x2_zero(a); }
-inline DoublePair widened(IntLanes a) { return wasm_f64x2_convert_low_i32x4(a); }
-inline IntLanes joined(IntLanes a, IntLanes b) { return wasm_i64x2_shuffle(a, b, 0, 2); }
-inline IntLanes bytesOf(IntLanes a, IntLanes b, IntLanes c)
-{
-    return wasm_u8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(a, b), wasm_i16x8_narrow_i32x4(c, wasm_i32x4_splat(0)));
-}
-inline std::uint64_t lowWord(IntLanes a) { return static_cast<std::uint64_t>(wasm_i64x2_extract_lane(a, 0)); }
-inline std::uint64_t highWord(IntLanes a) { return static_cast<std::uint64_t>(wasm_i64x2_extract_lane(a, 1)); }
 #endif
