@@ -15,6 +15,7 @@
 #include "platform/app/setup_run.h"
 #include "platform/idle/idle_autostart.h"
 #include "platform/idle/idle_watch.h"
+#include "lock/lock_run.h"
 #include "saver/clock.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
         return renderToFile(options);
     case RunMode::idle:
         return runIdleWatch(idleWatch(options));
+    case RunMode::lock:
+        return runLock(options);
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
     default:

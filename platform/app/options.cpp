@@ -146,6 +146,7 @@ struct Parser {
         if (name == "--window-id") return windowId(name, inline_value);
         if (isSlashSwitch(arg, 'p')) return windowId("/p", arg.size() > 3 ? std::optional(arg.substr(3)) : std::nullopt);
         if (name == "--root") return noValue() && setMode(RunMode::root, name);
+        if (name == "--lock") return noValue() && setMode(RunMode::lock, name);
         if (name == "--idle" || name == "--idle-autostart") {
             auto text = value(name, inline_value);
             if (!text) return false;
@@ -299,6 +300,10 @@ const char* usageText() {
            "                        saver full screen until input ends it, and wait again;\n"
            "                        for desktops without a saver host (GNOME, KDE Plasma,\n"
            "                        plain X11); refuses beside XScreenSaver or another one\n"
+           "  --lock                lock the session now and show the saver on the lock\n"
+           "                        screen until the user's password (PAM service\n"
+           "                        lumivex); Wayland compositors with ext-session-lock-v1\n"
+           "                        only: elsewhere it ends with 1 and locks nothing\n"
            "  --idle-autostart SECONDS|off\n"
            "                        start --idle SECONDS at every login (an XDG autostart\n"
            "                        entry, lumivex-idle.desktop), or no longer\n"

@@ -16,6 +16,7 @@ enum class RunMode {
     render,      // headless, frames to an image file
     idle,        // watch the session's idleness, showing the saver after a while
     idle_autostart,  // turn that watcher on or off at login
+    lock,        // lock the session, the saver on the lock screen until the password
     help,
     version,
 };

@@ -117,6 +117,11 @@ void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t p
     // Without a key map any key is still a key: it ends full screen.
     xkb_keysym_t symbol = input.keys ? xkb_state_key_get_one_sym(input.keys, code + 8) : XKB_KEY_NoSymbol;
     lvWlSend(*input.window, WM_KEYDOWN, lvVirtualKeyOfKeysym(symbol), 0);
+    // What the key types under the current key map and modifiers (Control
+    // with a letter gives its control character), for a locked screen's
+    // password.
+    const std::uint32_t typed = input.keys ? xkb_state_key_get_utf32(input.keys, code + 8) : 0;
+    if (typed != 0) lvWlSend(*input.window, WM_CHAR, typed, 0);
 }
 
 void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -16,6 +16,7 @@ LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendDat
 
 // What the compositor said that the window must hear of.
 bool afterDispatch(LvWlWindow& window) {
+    if (!lvWlLockStillHeld(window)) return false;
     if (!lvWlApplyLayout(window)) return false;
     LvWlView& own = window.views[kLvWlWindowView];
     if (own.close_asked) {

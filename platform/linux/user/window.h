@@ -9,7 +9,8 @@
 // invalid, and otherwise lets the back end wait for its events until the
 // next timer deadline. The back end turns its events into messages, sent
 // synchronously with lvSendMessage:
-//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h)
+//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h),
+//                  then WM_CHAR, wParam = the character it types (a Unicode code point), if any
 //   button press   WM_LBUTTONDOWN / WM_RBUTTONDOWN / WM_MBUTTONDOWN, lParam = lvPointParam(x, y)
 //   pointer motion WM_MOUSEMOVE, lParam = lvPointParam(x, y)
 //   expose         InvalidateRect(window, nullptr, FALSE); the loop paints
@@ -35,6 +36,7 @@ enum class LvWindowMode {
     FullScreen,  // a key, a button or pointer movement ends it
     Embedded,    // inside a window someone else owns (preview, XScreenSaver)
     Headless,    // a memory framebuffer, no display
+    Locked,      // the whole screen of a locked session: no input ends it
 };
 
 struct LvBackend {
