@@ -19,7 +19,10 @@ root=${LUMIVEX_DEBIAN13_ROOT:-/var/cache/lumivex/debian13-root}
 [ -x "$root/usr/bin/apt-get" ] || { echo "in_debian13: no Debian 13 root at $root (tools/debian13_root.sh builds it)" >&2; exit 125; }
 [ "$(id -u)" -eq 0 ] || { echo "in_debian13: needs root (mount namespace, chroot)" >&2; exit 125; }
 
-export LUMIVEX_IN_ROOT=$root LUMIVEX_IN_CWD=$PWD
+# The mounting and chroot come from the system folders, whatever the
+# caller's PATH; the command gets the caller's back.
+export LUMIVEX_IN_ROOT=$root LUMIVEX_IN_CWD=$PWD LUMIVEX_IN_PATH=$PATH
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 exec unshare --mount --propagation private -- /bin/sh -ec '
   r=$LUMIVEX_IN_ROOT
   mount -t proc proc "$r/proc"
@@ -35,6 +38,7 @@ exec unshare --mount --propagation private -- /bin/sh -ec '
   done
   unset IFS
   cwd=$LUMIVEX_IN_CWD
-  unset LUMIVEX_IN_ROOT LUMIVEX_IN_CWD
-  exec chroot "$r" /bin/sh -c "cd \"\$1\" 2>/dev/null || cd /; shift; exec \"\$@\"" sh "$cwd" "$@"
+  PATH=$LUMIVEX_IN_PATH
+  unset LUMIVEX_IN_ROOT LUMIVEX_IN_CWD LUMIVEX_IN_PATH
+  exec /usr/sbin/chroot "$r" /bin/sh -c "cd \"\$1\" 2>/dev/null || cd /; shift; exec \"\$@\"" sh "$cwd" "$@"
 ' in_debian13 "$@"
