@@ -19,6 +19,9 @@ test+=(rpm rpmlint cpio)
 # appstreamcli and desktop-file-validate check the software centres' metainfo
 # and the desktop entry it launches.
 test+=(appstream desktop-file-utils)
+# debootstrap builds the Debian 13 root (tools/debian13_root.sh) whose newer
+# compositors the Wayland tests also run.
+test+=(debootstrap)
 # The linux-arm64 preset: Debian's cross toolchain, the arm64 -dev packages
 # of the libraries above (multiarch, beside the amd64 ones; wayland-scanner
 # and the protocol XML stay the build machine's), and qemu-user to run the

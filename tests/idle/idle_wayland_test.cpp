@@ -17,6 +17,7 @@
 
 #include "tests/idle/process_children.h"
 #include "tests/wayland/compositor_session.h"
+#include "tests/wayland/session_process.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ TEST(IdleSway, ShowsThroughKdeIdleAndAKeyEndsIt) {
     SwaySession sway({"resolution 640x480 position 0 0"});
     NEED(sway);
     Program watcher = sway.start({LUMIVEX_BINARY, "--idle", "2"}, kWatcherEnv);
-    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through org_kde_kwin_idle (after 2 s)", kWait))
+    // sway 1.7 offers KDE's idle protocol, sway 1.10 ext-idle-notify-v1 too, which comes first.
+    const std::string way = compositorRoot().wanted ? "ext-idle-notify-v1" : "org_kde_kwin_idle";
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through " + way + " (after 2 s)", kWait))
         << fileText(watcher.errors_path);
     const pid_t saver = waitForChild(watcher.pid, kWait);
     ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);

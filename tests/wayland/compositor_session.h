@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wayland/session_process.h"
+
 struct OutputPicture {
     int width = 0;
     int height = 0;
@@ -60,6 +62,8 @@ public:
     virtual void kill();
 
 protected:
+    // argv after prefix, run where its program comes from.
+    std::vector<std::string> where(const std::vector<std::string>& argv, const std::vector<std::string>& prefix) const;
     // A private runtime folder; false (with why_) when none can be made.
     bool makeFolder();
     // When the tests run as root: the folder and what it holds go to
@@ -138,6 +142,13 @@ public:
     WestonSession(int width, int height, int scale = 1);  // logical size
     // The desktop's picture in device pixels (weston-screenshooter).
     bool grab(OutputPicture& picture);
+    // The rows at the top that weston's panel keeps above a full-screen
+    // window that is not active: Debian 13's weston 14 does so, and its
+    // headless back end has no seat to make one active.
+    int panelAbove() const { return compositorRoot().wanted ? 32 * scale_ : 0; }
+
+private:
+    int scale_;
 };
 
 // cage on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,
