@@ -1,0 +1,266 @@
+// lumivex --lock on real compositors: Debian 13's sway 1.10 and labwc
+// (from its root, tools/debian13_root.sh), which offer ext-session-lock-v1,
+// and this machine's sway 1.7, which does not. PAM goes to pam_matrix in a
+// folder of the test's own (PamServices), never to the machine's accounts.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/lock/lock_sessions.h"
+#include "tests/wayland/session_process.h"
+#include "tests/wayland/test_support.h"
+
+namespace {
+
+constexpr std::uint32_t kDesktop = 0x3366cc;
+// The centre of a dot in the row that stands for the password typed.
+constexpr std::uint32_t kTypedDot = 0xC8D7FF;
+const char kPassword[] = "right horse";
+
+#define START_SWAY(session, ...) START_SESSION(SwaySession, session, __VA_ARGS__)
+
+// Polls a condition on pictures for up to seconds.
+bool within(double seconds, const std::function<bool()>& holds) {
+    for (int round = 0; round < seconds * 10; ++round) {
+        if (holds()) return true;
+        sleepFor(0.1);
+    }
+    return holds();
+}
+
+template <typename Session>
+bool desktopShows(Session& session, const std::string& output) {
+    OutputPicture shot;
+    return session.grab(output, shot) && shot.count(kDesktop) > shot.width * shot.height / 2;
+}
+
+// Covered: not a pixel of the desktop.
+template <typename Session>
+bool covered(Session& session, const std::string& output) {
+    OutputPicture shot;
+    return session.grab(output, shot) && shot.count(kDesktop) == 0;
+}
+
+// On all the outputs: the picture, and the row in it, moves between them.
+template <typename Session>
+int typedDots(Session& session, const std::vector<std::string>& outputs) {
+    int dots = 0;
+    for (const std::string& output : outputs) {
+        OutputPicture shot;
+        if (!session.grab(output, shot)) return -1;
+        dots += shot.count(kTypedDot);
+    }
+    return dots;
+}
+
+template <typename Session>
+bool type(Session& session, const std::string& text, bool enter) {
+    std::vector<std::string> argv{"wtype", "-d", "20", text};
+    if (enter) argv.insert(argv.end(), {"-k", "Return"});
+    return session.run(argv);
+}
+
+class LockFixture : public ::testing::Test {
+protected:
+    PamServices pam{kPassword};
+    CompositorSession* keyboard_session = nullptr;
+    Program keyboard;
+
+    // The headless seat has no keyboard until a virtual one comes, and the
+    // keys sent as it comes reach no client yet: one stays for the test, as
+    // a real keyboard is there before the lock.
+    template <typename Session>
+    Program lock(Session& session) {
+        if (!keyboard_session) {
+            keyboard_session = &session;
+            keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+            sleepFor(0.5);
+        }
+        return session.start({kLumivex, "--lock", "--clock", "1000"}, pam.env());
+    }
+
+    void TearDown() override {
+        if (keyboard_session && keyboard.pid > 0) {
+            kill(keyboard.pid, SIGTERM);
+            keyboard_session->wait(keyboard, 5);
+        }
+    }
+};
+
+using LockSway = LockFixture;
+
+// Both outputs go under the lock at once; the picture starts on the first,
+// at scale 2, in 3x3 device pixels; a wrong password keeps it locked, the
+// right one unlocks and the run ends with 0.
+TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 480x360 position 0 0 scale 2", "resolution 400x300 position 240 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1") && desktopShows(session, "HEADLESS-2"); }));
+
+    Program locker = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1") && covered(session, "HEADLESS-2"); }))
+        << session.wait(locker, 0).errors;
+    sleepFor(0.5);
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    keepShot("lock-sway-scale2", shot);
+    EXPECT_GE(shot.countNot(kBlack), 200) << "the picture shows on the first output";
+    for (bool along_rows : {true, false}) {
+        const LitRuns runs = litRuns(shot, along_rows);
+        EXPECT_GE(runs.threes * 10, runs.total) << "sharp dots of 3 device pixels at scale 2";
+        EXPECT_EQ(runs.short_inside, 0);
+    }
+
+    ASSERT_TRUE(type(session, "abc", false));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 3; })) << "a dot for each character: " << typedDots(session, {"HEADLESS-1", "HEADLESS-2"});
+    ASSERT_TRUE(type(session, "d", false));
+    ASSERT_TRUE(session.run({"wtype", "-k", "Escape"}));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 0; }))
+        << "Escape clears the field: " << typedDots(session, {"HEADLESS-1", "HEADLESS-2"});
+
+    ASSERT_TRUE(type(session, "wrong horse", true));
+    sleepFor(1);
+    EXPECT_TRUE(running(locker));
+    EXPECT_TRUE(covered(session, "HEADLESS-1") && covered(session, "HEADLESS-2"));
+
+    ASSERT_TRUE(type(session, "right horsf", false));
+    ASSERT_TRUE(session.run({"wtype", "-k", "BackSpace", "-d", "20", "e", "-k", "Return"}));
+    Ended ended = session.wait(locker, 8);
+    EXPECT_TRUE(ended.exited) << ended.errors;
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1") && desktopShows(session, "HEADLESS-2"); }));
+    EXPECT_EQ(ended.errors.find("horse"), std::string::npos) << ended.errors;
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// A locker killed leaves the session locked and keys unlock nothing; a new
+// lumivex --lock takes the abandoned lock over and unlocks it.
+TEST_F(LockSway, KilledLockerLeavesItLockedUntilANewOneUnlocks) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    Program first = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
+    kill(first.pid, SIGKILL);
+    session.wait(first, 5);
+    ASSERT_TRUE(type(session, kPassword, true));
+    sleepFor(1);
+    EXPECT_TRUE(covered(session, "HEADLESS-1")) << "the session stays locked";
+
+    Program second = lock(session);
+    sleepFor(1.5);
+    EXPECT_TRUE(running(second)) << session.wait(second, 0).errors;
+    EXPECT_TRUE(covered(session, "HEADLESS-1"));
+    ASSERT_TRUE(type(session, kPassword, true));
+    Ended ended = session.wait(second, 8);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// While one lumivex holds the lock, a second is refused and says so.
+TEST_F(LockSway, ASecondLockerIsRefused) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program first = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
+    sleepFor(0.5);
+    Program second = lock(session);
+    Ended refused = session.wait(second, 5);
+    EXPECT_TRUE(refused.exited);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("another program holds"), std::string::npos) << refused.errors;
+    EXPECT_TRUE(running(first));
+    ASSERT_TRUE(type(session, kPassword, true));
+    EXPECT_EQ(session.wait(first, 8).status, 0);
+}
+
+// An output that comes while locked gets its lock surface (not sway's red),
+// and once the first output goes the picture moves onto the new one.
+TEST_F(LockSway, AnOutputAddedWhileLockedIsCoveredToo) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program locker = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
+    ASSERT_TRUE(session.swaymsg("create_output"));
+    auto blackWithoutRed = [&] {
+        OutputPicture shot;
+        return session.grab("HEADLESS-2", shot) && shot.count(0xff0000) == 0 && shot.count(kBlack) > 0;
+    };
+    EXPECT_TRUE(within(3, blackWithoutRed));
+    ASSERT_TRUE(session.swaymsg("output HEADLESS-1 disable"));
+    EXPECT_TRUE(within(3, [&] {
+        OutputPicture shot;
+        return session.grab("HEADLESS-2", shot) && shot.countNot(kBlack) > 20 && shot.count(0xff0000) == 0;
+    })) << "the picture on the new output";
+    ASSERT_TRUE(type(session, "ab", false));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-2"}) == 2; }));
+    ASSERT_TRUE(session.run({"wtype", "-M", "ctrl", "u", "-m", "ctrl"}));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-2"}) == 0; })) << "Ctrl+U clears the field";
+    EXPECT_TRUE(running(locker)) << session.wait(locker, 0).errors;
+    ASSERT_TRUE(type(session, kPassword, true));
+    EXPECT_EQ(session.wait(locker, 8).status, 0);
+}
+
+using LockLabwc = LockFixture;
+
+TEST_F(LockLabwc, LocksAndOnlyThePasswordUnlocks) {
+    ASSERT_TRUE(pam.ok());
+    START_SESSION(LabwcSession, session, 1);
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    Program locker = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(locker, 0).errors;
+    sleepFor(0.5);
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    keepShot("lock-labwc", shot);
+    EXPECT_GT(shot.countNot(kBlack), 20) << "the saver's picture";
+    ASSERT_TRUE(type(session, "wrong", true));
+    sleepFor(1);
+    EXPECT_TRUE(running(locker));
+    EXPECT_TRUE(covered(session, "HEADLESS-1"));
+    kill(locker.pid, SIGKILL);
+    session.wait(locker, 5);
+    ASSERT_TRUE(type(session, kPassword, true));
+    sleepFor(1);
+    EXPECT_TRUE(covered(session, "HEADLESS-1")) << "killed, the lock stays";
+    Program second = lock(session);
+    sleepFor(1.5);
+    ASSERT_TRUE(type(session, kPassword, true));
+    Ended ended = session.wait(second, 8);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// A compositor without ext-session-lock-v1 (Debian 12's sway 1.7; sway 1.10
+// told to leave it unbound): the run ends with 1, says what to use
+// instead, and covers nothing.
+TEST_F(LockFixture, RefusedWhereTheCompositorCannotLock) {
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    std::vector<std::string> env = pam.env();
+    if (compositorRoot().wanted) env.push_back("LUMIVEX_WAYLAND_WITHOUT=ext_session_lock_manager_v1");
+    Program locker = session.start({kLumivex, "--lock"}, env);
+    Ended ended = session.wait(locker, 5);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.errors.find("use your desktop's lock screen"), std::string::npos) << ended.errors;
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    EXPECT_EQ(shot.count(kDesktop), shot.width * shot.height) << "nothing covered";
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+}  // namespace
