@@ -7,7 +7,7 @@
 #include "lock/lock_feedback.h"
 #include "lock/pam_checker.h"
 #include "lock/password_field.h"
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 #include "platform/screensaver.h"
 #include "saver/saver.h"
 #ifdef LUMIVEX_WAYLAND
@@ -159,10 +159,10 @@ int runLock(const Options& options) {
     lock.field = &field;
     // Forked before the window exists: the child holds no Wayland state.
     if (!startPamChecker(lock.checker, kPamService)) return 1;
-    LvWaylandTarget target;
-    target.mode = LvWindowMode::FullScreen;
-    target.session_lock = true;
-    HWND window = lvWaylandCreateWindow(LockProc, target);
+    LvDisplayTarget target;
+    target.mode = LvWindowMode::Locked;
+    int failure = 1;
+    HWND window = lvWaylandCreateWindow(LockProc, target, &failure);
     if (!window) {
         stopPamChecker(lock.checker);
         return 1;

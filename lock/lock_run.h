@@ -2,7 +2,7 @@
 // lock screen until PAM accepts the user's password.
 #pragma once
 
-#include "platform/app/options.h"
+#include "app/options.h"
 
 // 0 once unlocked by the password; 1 with a message when the session
 // cannot be locked here (it is then left as it was) or when the run ends

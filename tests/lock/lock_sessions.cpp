@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 
 LabwcSession::LabwcSession(int outputs) {
     const std::string missing = missingPrograms({"labwc", "grim", "wtype"});

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wayland/compositor_session.h"
+#include "tests/support/compositor_session.h"
 
 // labwc with its default configuration: HEADLESS-1.. of 1280x720.
 class LabwcSession : public CompositorSession {

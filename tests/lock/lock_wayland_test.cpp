@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/lock/lock_sessions.h"
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/screensaver.h"
 #include "saver/clock.h"
 #include "saver/saver.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 inline constexpr std::int64_t kFixedClock = 1'700'000'000;
 
@@ -53,7 +53,7 @@ protected:
     bool tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            if (!lvHeadlessTick(window)) {
+            if (!lvTickNow(window)) {
                 ADD_FAILURE() << "the window closed on tick " << i + 1;
                 return false;
             }
