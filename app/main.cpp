@@ -30,6 +30,7 @@ const char versionText[] =
 IdleWatch idleWatch(const Options& options) {
     IdleWatch watch;
     watch.seconds = options.idle_seconds;
+    watch.lock_after_seconds = options.lock_after_seconds;
     std::vector<std::string>& args = watch.saver_arguments;
     const SettingOptions& s = options.settings;
     const std::pair<const char*, const std::optional<std::int32_t>&> settings[] = {

@@ -50,6 +50,7 @@ struct Options {
     SettingOptions settings;
     std::string display;  // -display NAME; empty: DISPLAY decides
     int idle_seconds = 0;  // --idle, --idle-autostart; 0 with autostart: off
+    int lock_after_seconds = -1;  // --lock-after, with --idle; -1: never
 };
 
 struct ParsedOptions {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "idle/idle_source.h"
+#include "idle/lock_after.h"
 #include "idle/saver_child.h"
 #include "idle/saver_host.h"
 #include "idle/session_lock.h"
@@ -64,6 +65,7 @@ struct Watcher {
     const IdleWatch& watch;
     IdleSource source;
     SaverChild child;
+    LockAfter lock_after;
     bool wanted = false;  // idle began and no saver shows yet
 
     void show() {
@@ -79,6 +81,11 @@ struct Watcher {
         for (;;) {
             int wait = source.ops->wait_ms(source.state);
             if (wanted && (wait < 0 || wait > kInhibitRecheckMs)) wait = kInhibitRecheckMs;
+            const int source_wait = wait;
+            bool stop_saver = false;
+            const int lock_wait = lockAfterTurn(lock_after, child.pid > 0, lockAfterNow(), stop_saver);
+            if (stop_saver) stopSaverChild(child);
+            if (lock_wait >= 0 && (wait < 0 || lock_wait < wait)) wait = lock_wait;
             pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
             const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
             if (ready < 0) continue;
@@ -88,9 +95,10 @@ struct Watcher {
                     if (info.ssi_signo != SIGCHLD) return static_cast<int>(info.ssi_signo);
                 }
                 reapSaverChild(child);
+                lockAfterReap(lock_after, lockAfterNow());
             }
             const bool readable = fds[1].revents != 0;
-            if (ready == 0 || readable) {
+            if ((ready == 0 && wait == source_wait) || readable) {
                 const unsigned events = source.ops->dispatch(source.state);
                 if (events & kIdleSourceLost) return -1;
                 if (events & kIdleEnded) {
@@ -100,7 +108,8 @@ struct Watcher {
                 }
                 if (events & kIdleBegan) wanted = true;
             }
-            if (wanted && child.pid < 0) show();
+            // Under the lock the saver shows on the lock screen already.
+            if (wanted && child.pid < 0 && !lockerRuns(lock_after)) show();
         }
     }
 };
@@ -132,7 +141,9 @@ int runIdleWatch(const IdleWatch& watch) {
         std::perror("lumivex: signalfd");
         return 1;
     }
-    Watcher watcher{watch, {}, {}};
+    Watcher watcher{watch, {}, {}, {}};
+    watcher.lock_after.seconds = watch.lock_after_seconds;
+    watcher.lock_after.arguments = watch.saver_arguments;
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
     const int ended_by = watcher.loop(signals);

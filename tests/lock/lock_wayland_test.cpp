@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "tests/idle/process_children.h"
 #include "tests/lock/lock_sessions.h"
 #include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
@@ -238,6 +240,93 @@ TEST_F(LockLabwc, LocksAndOnlyThePasswordUnlocks) {
     Ended ended = session.wait(second, 8);
     EXPECT_EQ(ended.status, 0) << ended.errors;
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// The watcher's locker, by its command line: a child of the watcher's.
+pid_t lockerOf(pid_t watcher, pid_t not_this = -1) {
+    for (int round = 0; round < 40; ++round) {
+        for (pid_t child : childrenOf(watcher))
+            if (child != not_this && fileText("/proc/" + std::to_string(child) + "/cmdline").find("--lock") !=
+                                         std::string::npos)
+                return child;
+        sleepFor(0.1);
+    }
+    return -1;
+}
+
+bool gone(pid_t pid) {
+    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+}
+
+using LockWatcher = LockFixture;
+
+// --idle 1 --lock-after 1: the saver, then the lock over it, and not one
+// shot of the desktop between; a locker killed is replaced; the watcher
+// ended leaves the session locked; the password unlocks.
+TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+    keyboard_session = &session;
+    std::vector<std::string> env = pam.env();
+    Program watcher = session.start({kLumivex, "--idle", "1", "--lock-after", "1", "--clock", "1000"}, env);
+    ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
+    // Every 100 ms across the switch: never the desktop.
+    int shots = 0;
+    for (; shots < 40; ++shots) {
+        ASSERT_TRUE(covered(session, "HEADLESS-1")) << "the desktop shows at shot " << shots;
+        sleepFor(0.1);
+    }
+    const pid_t locker = lockerOf(watcher.pid);
+    ASSERT_GT(locker, 0) << "a locker runs";
+    EXPECT_TRUE(childrenOf(watcher.pid).size() == 1) << "the saver went once the lock was up";
+
+    ASSERT_TRUE(type(session, "abc", true));
+    sleepFor(0.5);
+    kill(locker, SIGKILL);
+    const pid_t second = lockerOf(watcher.pid, locker);
+    EXPECT_GT(second, 0) << "a new locker within 4 s";
+    sleepFor(1);
+    EXPECT_TRUE(covered(session, "HEADLESS-1"));
+
+    kill(watcher.pid, SIGTERM);
+    session.wait(watcher, 5);
+    sleepFor(0.5);
+    EXPECT_TRUE(covered(session, "HEADLESS-1")) << "the watcher's end unlocks nothing";
+    EXPECT_FALSE(gone(second)) << "the locker outlives the watcher";
+    ASSERT_TRUE(type(session, kPassword, true));
+    for (int round = 0; round < 80 && !gone(second); ++round) sleepFor(0.1);
+    EXPECT_TRUE(gone(second));
+    EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// Input before the lock ends the saver with no password and no lock: the
+// lock that was due 2 s after the saver showed does not come.
+TEST_F(LockWatcher, InputBeforeTheLockEndsTheSaver) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+    keyboard_session = &session;
+    Program watcher = session.start({kLumivex, "--idle", "3", "--lock-after", "2"}, pam.env());
+    ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
+    ASSERT_TRUE(session.run({"wtype", "-k", "a"}));
+    EXPECT_TRUE(within(1, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    sleepFor(1.5);
+    EXPECT_TRUE(desktopShows(session, "HEADLESS-1")) << "no lock came";
+    for (pid_t child : childrenOf(watcher.pid))
+        EXPECT_EQ(fileText("/proc/" + std::to_string(child) + "/cmdline").find("--lock"), std::string::npos);
+    kill(watcher.pid, SIGTERM);
+    session.wait(watcher, 5);
     kill(backdrop.pid, SIGTERM);
     session.wait(backdrop, 5);
 }

@@ -1,0 +1,92 @@
+#include "idle/lock_after.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+// How long the saver stays under a new lock before it goes.
+constexpr std::int64_t kHandoverNs = 1500 * kMs;
+// A locker killed this soon after its start is replaced after this much.
+constexpr std::int64_t kRestartGapNs = 500 * kMs;
+
+void startLocker(LockAfter& lock, std::int64_t now_ns) {
+    std::vector<const char*> argv{"lumivex", "--lock"};
+    for (const std::string& argument : lock.arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
+        return;
+    }
+    if (pid == 0) {
+        // Unlike the saver, no death signal from the watcher: the locker
+        // stays until the password. The watcher's blocked signals are not its.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setsid();
+        execv("/proc/self/exe", const_cast<char* const*>(argv.data()));
+        std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
+        _exit(127);
+    }
+    lock.locker = pid;
+    lock.locker_since_ns = now_ns;
+    lock.done_this_time = true;
+}
+
+}  // namespace
+
+bool lockerRuns(const LockAfter& lock) { return lock.locker > 0; }
+
+std::int64_t lockAfterNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+int lockAfterTurn(LockAfter& lock, bool saver_shows, std::int64_t now_ns, bool& stop_saver) {
+    stop_saver = false;
+    if (lock.seconds < 0) return -1;
+    if (!saver_shows) {
+        lock.saver_since_ns = 0;
+        if (!lockerRuns(lock)) lock.done_this_time = false;
+        return -1;
+    }
+    if (lock.saver_since_ns == 0) lock.saver_since_ns = now_ns;
+    if (lockerRuns(lock)) {
+        const std::int64_t handed = lock.locker_since_ns + kHandoverNs;
+        if (now_ns >= handed) {
+            stop_saver = true;
+            return -1;
+        }
+        return static_cast<int>((handed - now_ns + kMs - 1) / kMs);
+    }
+    if (lock.done_this_time) return -1;
+    const std::int64_t due = lock.saver_since_ns + static_cast<std::int64_t>(lock.seconds) * 1000 * kMs;
+    if (now_ns < due) return static_cast<int>((due - now_ns + kMs - 1) / kMs);
+    startLocker(lock, now_ns);
+    return static_cast<int>(kHandoverNs / kMs);
+}
+
+void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
+    if (!lockerRuns(lock)) return;
+    int status = 0;
+    if (waitpid(lock.locker, &status, WNOHANG) != lock.locker) return;
+    lock.locker = -1;
+    if (!WIFSIGNALED(status)) return;
+    std::fprintf(stderr, "lumivex: the locker died of signal %d; a new one takes the lock over\n", WTERMSIG(status));
+    if (now_ns - lock.locker_since_ns < kRestartGapNs) {
+        const timespec gap{0, static_cast<long>(kRestartGapNs)};
+        nanosleep(&gap, nullptr);
+    }
+    startLocker(lock, now_ns);
+}

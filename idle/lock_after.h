@@ -1,0 +1,36 @@
+// lumivex --idle --lock-after SECONDS: the lock that follows the saver.
+// Once the saver has shown that long, `lumivex --lock` starts beside it (the
+// saver keeps the screen covered until the lock is up, then goes). Input
+// before then ends the saver as ever; after it, only the password. A
+// locker killed (by a signal, SIGKILL included) is replaced at once by a new
+// one, which takes the abandoned lock over; one that ends with a status
+// (0: unlocked, 1: no lock here) is not. Lockers outlive the watcher: its
+// end never unlocks, and leaves nobody locked out.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LockAfter {
+    int seconds = -1;  // -1: the watcher never locks
+    std::vector<std::string> arguments;  // the locker's, after --lock
+    pid_t locker = -1;
+    std::int64_t saver_since_ns = 0;   // when the saver showed; 0: none shows
+    std::int64_t locker_since_ns = 0;  // when the locker started
+    bool done_this_time = false;       // locked (or refused) since the saver showed
+};
+
+// One turn of the watcher's loop, given whether its saver shows now:
+// starts the locker when it is time. Sets stop_saver once the lock has had
+// time to come up over the saver. Returns how long the loop may wait before
+// the next turn is due (-1: no deadline).
+int lockAfterTurn(LockAfter& lock, bool saver_shows, std::int64_t now_ns, bool& stop_saver);
+// After SIGCHLD: collects a locker that ended, starting a new one if a
+// signal ended it.
+void lockAfterReap(LockAfter& lock, std::int64_t now_ns);
+bool lockerRuns(const LockAfter& lock);
+// The monotonic clock the two above are given.
+std::int64_t lockAfterNow();
