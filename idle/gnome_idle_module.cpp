@@ -195,7 +195,7 @@ bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
     return true;
 }
 
-const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle};
+const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle, lvAskDesktopLock};
 
 }  // namespace
 

@@ -5,9 +5,7 @@
 #include "idle/gnome_idle_module.h"
 #include "platform/winapi/files/own_module.h"
 
-namespace {
-
-const LvDbusModule* loadModule(std::string& why) {
+const LvDbusModule* lvLoadDbusModule(std::string& why) {
     static const LvDbusModule* loaded = nullptr;
     if (loaded) return loaded;
     const std::string folder = lvProgramFolder();
@@ -27,9 +25,7 @@ const LvDbusModule* loadModule(std::string& why) {
     return nullptr;
 }
 
-}  // namespace
-
 bool openGnomeIdleSource(unsigned timeout_ms, IdleSource& source, std::string& why) {
-    const LvDbusModule* module = loadModule(why);
+    const LvDbusModule* module = lvLoadDbusModule(why);
     return module && module->open_gnome_idle(timeout_ms, source, why);
 }

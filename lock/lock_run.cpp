@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "idle/gnome_idle_module.h"
 #include "lock/lock_feedback.h"
 #include "lock/pam_checker.h"
 #include "lock/password_field.h"
@@ -132,6 +133,21 @@ int refuse(const char* why) {
     return 1;
 }
 
+// GNOME, KDE Plasma and the like lock with their own lock screens: asked,
+// it counts once the session says it is locked.
+int askTheDesktop() {
+    std::string how, why;
+    const LvDbusModule* module = lvLoadDbusModule(why);
+    if (module && module->ask_desktop_lock(how, why)) {
+        std::fprintf(stderr, "lumivex: the desktop's own lock screen locked the session (asked through %s)\n",
+                     how.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "lumivex: %s\n", why.c_str());
+    return refuse("this compositor offers no session lock (ext-session-lock-v1), so lumivex cannot lock it, and "
+                  "no desktop locker took the request: use your desktop's lock screen");
+}
+
 }  // namespace
 
 int runLock(const Options& options) {
@@ -149,9 +165,7 @@ int runLock(const Options& options) {
         return refuse("there is no Wayland compositor to lock (WAYLAND_DISPLAY), nor an X display");
     }
 #ifdef LUMIVEX_WAYLAND
-    if (!lvWaylandOffersSessionLock())
-        return refuse("this compositor offers no session lock (ext-session-lock-v1), so lumivex cannot lock it: "
-                      "use your desktop's lock screen");
+    if (!lvWaylandOffersSessionLock()) return askTheDesktop();
     static PasswordField field;
     if (!field.usable()) return refuse("no memory for the password");
     if (!field.lockedInMemory())

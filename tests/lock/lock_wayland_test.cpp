@@ -3,6 +3,8 @@
 // and this machine's sway 1.7, which does not. PAM goes to pam_matrix in a
 // folder of the test's own (PamServices), never to the machine's accounts.
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,107 @@ TEST_F(LockWatcher, InputBeforeTheLockEndsTheSaver) {
     session.wait(backdrop, 5);
 }
 
+// logind's stand-in (python3-dbusmock's template) on a bus of the test's
+// own, as the system bus; its session c1 is the running user's.
+class LogindStandIn {
+public:
+    explicit LogindStandIn(bool locker_answers) {
+        if (!missingPrograms({"dbus-daemon", "gdbus"}).empty() || access("/usr/bin/python3", X_OK) != 0) return;
+        char pattern[] = "/tmp/lumivex-logind-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        address_ = "unix:path=" + dir_ + "/bus";
+        bus_ = spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address_}, {"PATH=/usr/bin:/bin"},
+                     dir_ + "/bus.log");
+        for (int round = 0; round < 50 && access((dir_ + "/bus").c_str(), F_OK) != 0; ++round) sleepFor(0.1);
+        mock_ = spawn({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"},
+                      {"PATH=/usr/bin:/bin", "DBUS_SYSTEM_BUS_ADDRESS=" + address_}, dir_ + "/mock.log");
+        for (int round = 0; round < 50 && !ok_; ++round) {
+            ok_ = gdbus({"introspect", "--object-path", "/org/freedesktop/login1"});
+            if (!ok_) sleepFor(0.1);
+        }
+        ok_ = ok_ && gdbus({"call", "--object-path", "/org/freedesktop/login1", "--method",
+                            "org.freedesktop.DBus.Mock.AddSession", "c1", "seat0", std::to_string(getuid()), "user",
+                            "true"});
+        // A locker that answers logind's Lock, as the desktop's does.
+        if (ok_ && locker_answers)
+            ok_ = gdbus({"call", "--object-path", "/org/freedesktop/login1", "--method",
+                         "org.freedesktop.DBus.Mock.AddMethod", "org.freedesktop.login1.Manager", "LockSession", "s",
+                         "", "objects['/org/freedesktop/login1/session/' + args[0]].UpdateProperties("
+                             "'org.freedesktop.login1.Session', {'LockedHint': dbus.Boolean(True)})"});
+    }
+    ~LogindStandIn() {
+        for (pid_t pid : {mock_, bus_}) {
+            if (pid <= 0) continue;
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!dir_.empty()) removeTree(dir_);
+    }
+    bool ok() const { return ok_; }
+    std::vector<std::string> env() const { return {"DBUS_SYSTEM_BUS_ADDRESS=" + address_, "XDG_SESSION_ID=c1"}; }
+    std::string lockedHint() {
+        return gdbusOutput({"call", "--object-path", "/org/freedesktop/login1/session/c1", "--method",
+                            "org.freedesktop.DBus.Properties.Get", "org.freedesktop.login1.Session", "LockedHint"});
+    }
+
+private:
+    std::vector<std::string> command(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{findProgram("gdbus"), args[0], "--system", "--dest", "org.freedesktop.login1"};
+        argv.insert(argv.end(), args.begin() + 1, args.end());
+        return argv;
+    }
+    bool gdbus(const std::vector<std::string>& args) {
+        const pid_t pid = spawn(command(args), {"PATH=/usr/bin:/bin", "DBUS_SYSTEM_BUS_ADDRESS=" + address_}, "");
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::string gdbusOutput(const std::vector<std::string>& args) {
+        std::string line;
+        for (const std::string& part : command(args)) line += "'" + part + "' ";
+        std::string out;
+        if (FILE* pipe = popen(("DBUS_SYSTEM_BUS_ADDRESS=" + address_ + " " + line).c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+    std::string dir_, address_;
+    pid_t bus_ = -1, mock_ = -1;
+    bool ok_ = false;
+};
+
+// Where the compositor cannot lock, the desktop's own locker is asked
+// through logind; it counts once the session says it is locked.
+TEST_F(LockFixture, AsksTheDesktopsLockerThroughLogind) {
+    LogindStandIn logind(true);
+    if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    std::vector<std::string> env = logind.env();
+    if (compositorRoot().wanted) env.push_back("LUMIVEX_WAYLAND_WITHOUT=ext_session_lock_manager_v1");
+    Program locker = session.start({kLumivex, "--lock"}, env);
+    Ended ended = session.wait(locker, 10);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_NE(ended.errors.find("logind's LockSession"), std::string::npos) << ended.errors;
+    EXPECT_NE(logind.lockedHint().find("true"), std::string::npos);
+}
+
+// logind passes the request on, but nothing locks: refused after 2 s.
+TEST_F(LockFixture, RefusedWhenNoLockerAnswersLogind) {
+    LogindStandIn logind(false);
+    if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    std::vector<std::string> env = logind.env();
+    if (compositorRoot().wanted) env.push_back("LUMIVEX_WAYLAND_WITHOUT=ext_session_lock_manager_v1");
+    Program locker = session.start({kLumivex, "--lock"}, env);
+    Ended ended = session.wait(locker, 10);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.errors.find("no locker locked the session within 2 s"), std::string::npos) << ended.errors;
+    EXPECT_NE(ended.errors.find("use your desktop's lock screen"), std::string::npos) << ended.errors;
+}
+
 // A compositor without ext-session-lock-v1 (Debian 12's sway 1.7; sway 1.10
 // told to leave it unbound): the run ends with 1, says what to use
 // instead, and covers nothing.
@@ -338,7 +441,8 @@ TEST_F(LockFixture, RefusedWhereTheCompositorCannotLock) {
     START_SWAY(session, {"resolution 400x300 position 0 0"});
     Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
     ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    std::vector<std::string> env = pam.env();
+    // No logind to ask either.
+    std::vector<std::string> env{"DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"};
     if (compositorRoot().wanted) env.push_back("LUMIVEX_WAYLAND_WITHOUT=ext_session_lock_manager_v1");
     Program locker = session.start({kLumivex, "--lock"}, env);
     Ended ended = session.wait(locker, 5);
