@@ -13,6 +13,7 @@
 #include "platform/app/render.h"
 #include "platform/app/setting_options.h"
 #include "platform/app/setup_run.h"
+#include "platform/idle/gnome_overview.h"
 #include "platform/idle/idle_autostart.h"
 #include "platform/idle/idle_watch.h"
 #include "saver/clock.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
         return runIdleWatch(idleWatch(options));
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
+    case RunMode::fullscreen:
+        closeGnomeOverviewBeforeShowing();
+        return runOnDisplay(options);
     default:
         return runOnDisplay(options);
     }

@@ -12,6 +12,9 @@
 struct LvDbusModule {
     std::size_t size;  // sizeof(LvDbusModule): a module of another build is refused
     bool (*open_gnome_idle)(unsigned timeout_ms, IdleSource& source, std::string& why);
+    // Closes GNOME Shell's overview when it is open, waiting (briefly) until
+    // it has gone; false with why where it stays open.
+    bool (*close_gnome_overview)(std::string& why);
 };
 
 extern "C" const LvDbusModule* lumivex_dbus_module();

@@ -2,7 +2,11 @@
 // program or from the library folder; once loaded it stays.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/idle/gnome_idle_module.h"
+#include "platform/idle/gnome_overview.h"
 #include "platform/linux/files/own_module.h"
 
 namespace {
@@ -28,6 +32,18 @@ const LvDbusModule* loadModule(std::string& why) {
 }
 
 }  // namespace
+
+void closeGnomeOverviewBeforeShowing() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktops) return;
+    // A list such as "ubuntu:GNOME".
+    const std::string list = std::string(":") + desktops + ":";
+    if (list.find(":GNOME:") == std::string::npos && list.find(":GNOME-Classic:") == std::string::npos) return;
+    std::string why;
+    const LvDbusModule* module = loadModule(why);
+    if (module && !module->close_gnome_overview(why))
+        std::fprintf(stderr, "lumivex: %s: the saver may show as a thumbnail until it closes\n", why.c_str());
+}
 
 bool openGnomeIdleSource(unsigned timeout_ms, IdleSource& source, std::string& why) {
     const LvDbusModule* module = loadModule(why);
