@@ -7,7 +7,7 @@
 #include "bench/bench_scene.h"
 #include "dots/morph.h"
 #include "dots/shapes.h"
-#include "platform/linux/gdi/window_dc.h"
+#include "platform/winapi/gdi/window_dc.h"
 #include "surface/surface.h"
 
 namespace {

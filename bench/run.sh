@@ -28,21 +28,21 @@ echo "== Where a paint's instructions go"
 bash bench/profile.sh "$build/bench/paint_profile"
 echo
 echo "== Whole run"
-ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/platform/app/lumivex" "$seconds"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/whole_run.sh "$build/app/lumivex" "$seconds"
 echo
 echo "== Where a tick of the real run goes, inside the paint and outside it (callgrind, strace)"
-python3 bench/tick_profile.py "$build/platform/app/lumivex"
-python3 bench/tick_profile.py "$build/platform/app/lumivex" 3840x2160 --max-size 1000
+python3 bench/tick_profile.py "$build/app/lumivex"
+python3 bench/tick_profile.py "$build/app/lumivex" 3840x2160 --max-size 1000
 echo
 echo "== Ratios: the saver beside the box floor, small and large pictures"
-ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/platform/app/lumivex" "$seconds"
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/app/lumivex" "$seconds"
 echo
 echo "== What the X server alone costs at large pictures: one pixel, the box, the box under tiles"
-ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/put_floors.sh "$build/platform/app/lumivex" 10
+ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/put_floors.sh "$build/app/lumivex" 10
 echo
 echo "== The page beside the native program"
 if [ -f build/web/platform/web/lumivex.html ] && command -v chromium >/dev/null; then
-  python3 bench/web_paint.py "$build/platform/app/lumivex" build/web/platform/web/lumivex.html
+  python3 bench/web_paint.py "$build/app/lumivex" build/web/platform/web/lumivex.html
 else
   echo "(skipped: build the web preset, with chromium installed, to compare the page)"
 fi

@@ -15,7 +15,7 @@ caches are those of one processor that nothing else uses, so the real run,
 where the saver sleeps 50 ms between ticks, misses at least as often.
 
 Usage: bench/tick_profile.py LUMIVEX [SCREEN [OPTIONS...]]
-  e.g. bench/tick_profile.py build/bench/platform/app/lumivex 3840x2160 --max-size 1000
+  e.g. bench/tick_profile.py build/bench/app/lumivex 3840x2160 --max-size 1000
 Environment: SHORT (s, 6), LONG (s, 21), STRACE_SECONDS (10, 0 for none).
 """
 import os

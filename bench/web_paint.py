@@ -3,7 +3,7 @@
 ticks in the desktop program's headless render, as a ratio.
 
 Usage: bench/web_paint.py [LUMIVEX_BINARY [PAGE_HTML]]
-(defaults: build/native/platform/app/lumivex, build/web/platform/web/lumivex.html)
+(defaults: build/native/app/lumivex, build/web/platform/web/lumivex.html)
 Environment: RUNS (default 5).
 
 A tick in the page is the timer's work, one paint and the putImageData of
@@ -85,7 +85,7 @@ def page_run(browser, page, size, ticks):
 
 def main():
     root = os.path.join(HERE, "..")
-    lumivex = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/native/platform/app/lumivex")
+    lumivex = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/native/app/lumivex")
     page = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "build/web/platform/web/lumivex.html")
     work = tempfile.mkdtemp(prefix="lumivex-web-bench-")
     try:

@@ -7,7 +7,7 @@ Usage: bench/web_profile.py PAGE_HTML [WxH [TICKS]]
 --profiling-funcs, for instance:
   emcmake cmake -S . -B /tmp/web-names -DCMAKE_BUILD_TYPE=Release \\
       -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
-  NODE_PATH=/usr/share/nodejs cmake --build /tmp/web-names --target lumivex_web
+  NODE_PATH=/usr/share/nodejs cmake --build /tmp/web-names --target lumivex_page
 Loading the page (the canvas's first fill, the module's start) is in the
 counts too, spread over the ticks: profile a visit of one tick to see it.
 """

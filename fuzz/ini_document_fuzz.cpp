@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/profile/ini_document.h"
+#include "platform/winapi/profile/ini_document.h"
 
 namespace {
 

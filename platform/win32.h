@@ -11,5 +11,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/win32_api.h"
 #endif

@@ -12,7 +12,7 @@
 #include "dots/dots.h"
 #include "dots/shapes.h"
 #include "geometry/matrix4x4.h"
-#include "platform/app/png_writer.h"
+#include "app/png_writer.h"
 #include "platform/win32.h"
 #include "surface/surface.h"
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 tools/deps.sh run
 cmake --preset native >/dev/null
 cmake --build --preset native --target lumivex -j "$(nproc)"
-lumivex=build/native/platform/app/lumivex
+lumivex=build/native/app/lumivex
 
 wayland_works() {
   [ -n "${WAYLAND_DISPLAY:-}" ] || return 1

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/gtk/dialog_owner.h"
-#include "platform/gtk/dialog_units.h"
+#include "platform/dialogs/dialog_owner.h"
+#include "platform/dialogs/dialog_units.h"
 
 struct LvGtkDialog {
     LvDialog* dialog = nullptr;

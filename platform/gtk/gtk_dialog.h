@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gtk/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 struct LvGtkDialog;
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/win32_api.h"
 
 struct LvGtkModule {
     std::size_t size;  // sizeof(LvGtkModule) when built: a stale module is refused

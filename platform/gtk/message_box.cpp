@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/gtk/dialog_owner.h"
-#include "platform/linux/win32_api.h"
+#include "platform/dialogs/dialog_owner.h"
+#include "platform/winapi/win32_api.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/linux/files/own_module.h"
+#include "platform/winapi/files/own_module.h"
 
 namespace {
 

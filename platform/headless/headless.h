@@ -2,7 +2,7 @@
 // window's size, starting black, and whose ticks run as fast as asked.
 #pragma once
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 
 // Creates the window (3 bytes per pixel, blue-green-red, rows top down,
 // stride width * 3) and sends WM_CREATE. Returns null after a message on

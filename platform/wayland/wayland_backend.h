@@ -4,7 +4,7 @@
 // in device pixels through wl_shm buffers.
 #pragma once
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 
 struct LvWaylandTarget {
     LvWindowMode mode = LvWindowMode::Window;  // Window or FullScreen

@@ -72,7 +72,15 @@ void lvWlReleaseGlobals(LvWlGlobals& g) {
     if (g.single_pixel) wp_single_pixel_buffer_manager_v1_destroy(g.single_pixel);
     if (g.fractional_manager) wp_fractional_scale_manager_v1_destroy(g.fractional_manager);
     if (g.viewporter) wp_viewporter_destroy(g.viewporter);
-    if (g.layer_shell) zwlr_layer_shell_v1_destroy(g.layer_shell);
+    // The layer shell's destroy request came with version 3; before it the
+    // object is only forgotten.
+    if (g.layer_shell) {
+        auto* proxy = reinterpret_cast<wl_proxy*>(g.layer_shell);
+        if (wl_proxy_get_version(proxy) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+            zwlr_layer_shell_v1_destroy(g.layer_shell);
+        else
+            wl_proxy_destroy(proxy);
+    }
     if (g.wm_base) xdg_wm_base_destroy(g.wm_base);
     if (g.subcompositor) wl_subcompositor_destroy(g.subcompositor);
     if (g.shm) wl_shm_destroy(g.shm);

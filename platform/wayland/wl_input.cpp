@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/linux/user/input_codes.h"
+#include "platform/winapi/user/input_codes.h"
 #include "platform/wayland/wl_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/linux/gdi/window_dc.h"
+#include "platform/winapi/gdi/window_dc.h"
 #include "platform/wayland/wl_geometry.h"
 
 struct LvWlPicture {

@@ -3,23 +3,20 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-// The window is shown while a view the picture is on still gets frames
-// (any view, before anything is lit); a paint then draws for somebody.
-bool anyoneLooks(const LvWlWindow& window, std::int64_t now_ns) {
-    const LvWlRect& lit = window.picture.lit;
+// The window is shown while any view still gets frames, not only one the
+// picture is on: the picture moves only while the window paints, so one
+// monitor asleep under it would keep the others black. A view is known
+// asleep only once it asked for a frame; when every monitor is off, each
+// is asked in turn as the picture reaches it.
+bool lvWlAnyoneLooks(const LvWlWindow& window, std::int64_t now_ns) {
     bool any_view = false;
     for (const LvWlView& view : window.views) {
         if (!view.surface || view.closed || view.area.empty()) continue;
         any_view = true;
-        if (!lit.empty() && lvWlIntersect(lit, view.area).empty()) continue;
         if (!lvWlViewAsleep(view, now_ns)) return true;
     }
     return !any_view;
 }
-
-}  // namespace
 
 // A view the compositor closed gives its buffers back and stays away.
 bool lvWlPresentViews(LvWlWindow& window) {
@@ -36,7 +33,7 @@ bool lvWlPresentViews(LvWlWindow& window) {
             return false;
         }
     }
-    const bool looks = anyoneLooks(window, now);
+    const bool looks = lvWlAnyoneLooks(window, now);
     if (looks != window.shown && window.window) {
         window.shown = looks;
         lvSetWindowShown(window.window, looks);

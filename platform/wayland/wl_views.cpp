@@ -183,6 +183,18 @@ void damageWhole(wl_surface* surface, const LvWlGlobals& g, int width, int heigh
         wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
 }
 
+// A moved or unmapped subsurface can leave its old pixels on screen where
+// the compositor damages only where it is now (sway 1.7, at the seam of two
+// outputs): the view's black is damaged where the picture was.
+void damageWhereShown(const LvWlView& view) {
+    const LvWlRect& was = view.shown;
+    const int left = lvWlToLogical(was.left - view.area.left, view.scale120);
+    const int top = lvWlToLogical(was.top - view.area.top, view.scale120);
+    const int right = lvWlToLogical(was.right - view.area.left, view.scale120);
+    const int bottom = lvWlToLogical(was.bottom - view.area.top, view.scale120);
+    wl_surface_damage(view.surface, left, top, right - left, bottom - top);
+}
+
 // Shows a box of the window on a surface: a buffer of its size in device
 // pixels, its logical size the view's scale gives.
 bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const LvWlView& view,
@@ -278,6 +290,7 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
         const LvWlRect want = lvWlAlignedBox(picture.lit, view.area, view.scale120);
         if (!view.stale && !black_changed && want == view.shown) return true;
         if (black_changed && !attachBlack(view, g, error)) return false;
+        if (!view.shown.empty() && want != view.shown) damageWhereShown(view);
         if (want.empty()) {
             if (!view.shown.empty()) {
                 wl_surface_attach(view.picture, nullptr, 0, 0);

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/linux/gdi/window_dc.h"
+#include "platform/winapi/gdi/window_dc.h"
 #include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_layout.h"

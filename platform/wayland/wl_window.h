@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/linux/gdi/pixel_format.h"
-#include "platform/linux/user/window.h"
+#include "platform/winapi/gdi/pixel_format.h"
+#include "platform/winapi/user/window.h"
 #include "platform/wayland/wl_globals.h"
 #include "platform/wayland/wl_input.h"
 #include "platform/wayland/wl_outputs.h"

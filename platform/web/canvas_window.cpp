@@ -10,8 +10,8 @@
 #include <limits>
 #include <new>
 
-#include "platform/linux/gdi/gdi_rows.h"
-#include "platform/linux/gdi/pixel_format.h"
+#include "platform/winapi/gdi/gdi_rows.h"
+#include "platform/winapi/gdi/pixel_format.h"
 
 namespace {
 

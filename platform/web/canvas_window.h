@@ -4,7 +4,7 @@
 // which the page makes the screen's (device pixels).
 #pragma once
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 
 // Creates the window over the canvas with id "lumivex", sized width x height
 // (the canvas is resized to match), and sends WM_CREATE. In FullScreen mode

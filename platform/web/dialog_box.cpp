@@ -3,7 +3,7 @@
 // The browser cannot block, so DialogBoxParamA shows the dialog, sends
 // WM_INITDIALOG and returns at once; its buttons then send WM_COMMAND, and
 // Escape sends IDCANCEL as on Windows. Edit boxes read and write numbers as
-// the desktop dialogs do (platform/gtk/dialog_number).
+// the desktop dialogs do (platform/dialogs/dialog_number).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "platform/gtk/dialog_number.h"
-#include "platform/linux/win32_api.h"
+#include "platform/dialogs/dialog_number.h"
+#include "platform/winapi/win32_api.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/win32_api.h"
 
 // clang-format off
 EM_JS(void, showMessageDialog, (const char* text, const char* caption), {

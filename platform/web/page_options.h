@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/options.h"
-#include "platform/app/setting_options.h"
+#include "app/options.h"
+#include "app/setting_options.h"
 
 struct PageOptions {
     // This visit's settings, laid over the stored ones as the command line's

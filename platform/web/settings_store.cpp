@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/profile/profile_status.h"
+#include "platform/winapi/profile/profile_status.h"
 
 namespace {
 

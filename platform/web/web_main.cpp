@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/app/setting_options.h"
+#include "app/setting_options.h"
 #include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"
@@ -34,12 +34,29 @@ EM_JS(void, pageReady, (int ticks_run, double milliseconds), {
 EM_JS(void, startSaverMode, (), {
     const root = document.documentElement;
     root.style.cursor = "none";
-    let wakeLock = null;
     const activated = navigator.userActivation ? navigator.userActivation.isActive : true;
     if (root.requestFullscreen && activated) root.requestFullscreen().catch(() => {});
-    if (navigator.wakeLock) navigator.wakeLock.request("screen").then(lock => { wakeLock = lock; }, () => {});
+    // The browser lets the lock go whenever the page is hidden: it is taken
+    // again each time the page is shown, while the saver runs.
+    let wakeLock = null;
+    let asking = false;
+    let running = true;
+    const keepAwake = () => {
+        if (!navigator.wakeLock || !running || asking || document.visibilityState !== "visible") return;
+        if (wakeLock && !wakeLock.released) return;
+        asking = true;
+        navigator.wakeLock.request("screen").then(lock => {
+            asking = false;
+            wakeLock = lock;
+            if (!running) lock.release().catch(() => {});
+        }, () => { asking = false; });
+    };
+    keepAwake();
+    document.addEventListener("visibilitychange", keepAwake);
     const events = [["keydown", 0], ["mousedown", 1], ["wheel", 1], ["touchstart", 1], ["mousemove", 2]];
     const end = () => {
+        running = false;
+        document.removeEventListener("visibilitychange", keepAwake);
         for (const pair of events) window.removeEventListener(pair[0], handlers[pair[0]], true);
         root.style.cursor = "";
         const canvas = document.getElementById("lumivex");

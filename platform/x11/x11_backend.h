@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/window.h"
 
 struct LvX11Target {
     LvWindowMode mode = LvWindowMode::Window;  // Window, FullScreen or Embedded

@@ -1,7 +1,7 @@
 #include "platform/x11/x11_events.h"
 
-#include "platform/linux/user/input_codes.h"
-#include "platform/linux/user/window.h"
+#include "platform/winapi/user/input_codes.h"
+#include "platform/winapi/user/window.h"
 
 namespace {
 

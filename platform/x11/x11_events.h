@@ -3,7 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/win32_api.h"
 
 struct LvX11EventAction {
     enum Kind {

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/linux/gdi/pixel_format.h"
-#include "platform/linux/gdi/window_dc.h"
+#include "platform/winapi/gdi/pixel_format.h"
+#include "platform/winapi/gdi/window_dc.h"
 
 struct LvX11Image {
     XImage* image = nullptr;

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/win32_api.h"
 
 inline constexpr int kLvX11MaxMonitors = 16;
 

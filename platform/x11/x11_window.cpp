@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "platform/linux/end_signals.h"
+#include "platform/winapi/end_signals.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_events.h"

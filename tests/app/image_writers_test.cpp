@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/gif_writer.h"
-#include "platform/app/png_writer.h"
+#include "app/gif_writer.h"
+#include "app/png_writer.h"
 
 namespace {
 

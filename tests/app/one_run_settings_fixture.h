@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/profile/profile_overrides.h"
+#include "platform/winapi/profile/profile_overrides.h"
 #include "saver/saver.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 template <class Case>
 class OneRunSettingsTest : public ::testing::TestWithParam<Case> {

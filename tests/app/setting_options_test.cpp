@@ -1,16 +1,16 @@
 // The settings options laid over CONTROL.INI: the setup dialog's rules, the
 // option named when one is broken, and a file that is never written.
-#include "platform/app/setting_options.h"
+#include "app/setting_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/linux/profile/profile_overrides.h"
+#include "platform/winapi/profile/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
 #include "tests/app/one_run_settings_fixture.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

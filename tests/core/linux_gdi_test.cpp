@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/gdi/gdi_objects.h"
-#include "platform/linux/gdi/pixel_format.h"
-#include "platform/linux/gdi/window_dc.h"
-#include "platform/linux/win32_api.h"
+#include "platform/winapi/gdi/gdi_objects.h"
+#include "platform/winapi/gdi/pixel_format.h"
+#include "platform/winapi/gdi/window_dc.h"
+#include "platform/winapi/win32_api.h"
 #include "tests/core/support.h"
 
 namespace {

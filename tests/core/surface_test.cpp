@@ -6,7 +6,7 @@
 #include "tests/core/support.h"
 
 #ifndef _WIN32
-#include "platform/linux/gdi/gdi_objects.h"
+#include "platform/winapi/gdi/gdi_objects.h"
 #endif
 
 namespace {

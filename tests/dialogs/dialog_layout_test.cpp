@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/gtk/dialog_template.h"
-#include "platform/gtk/dialog_units.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/dialog_units.h"
 #include "tools/rc2dialog/rc_reader.h"
 
 namespace {

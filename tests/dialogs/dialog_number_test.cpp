@@ -2,7 +2,7 @@
 // treat them.
 #include <gtest/gtest.h>
 
-#include "platform/gtk/dialog_number.h"
+#include "platform/dialogs/dialog_number.h"
 
 namespace {
 

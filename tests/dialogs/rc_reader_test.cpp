@@ -188,6 +188,68 @@ TEST(RcReader, RefusesScriptsThatMultiplyWithoutEnd) {
     EXPECT_NE(wide.error.find("#define expands too far"), std::string::npos) << wide.error;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+struct DeepScript {
+    const char* name;
+    std::string text;
+    const char* message;  // after the place
+};
+
+void PrintTo(const DeepScript& case_, std::ostream* out) { *out << case_.name; }
+
+class RcReaderDepth : public ::testing::TestWithParam<DeepScript> {};
+
+// Each level of an expression is a call deeper: a script nested far enough
+// would take the whole stack, so it is refused at its line, as a compiler
+// does, and a reasonable depth still reads.
+TEST_P(RcReaderDepth, RefusesNestingThatWouldTakeTheStack) {
+    RcReadResult result = readScript(GetParam().text);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error.rfind(GetParam().message, 0), 0u) << result.error.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RcReaderDepth,
+    ::testing::Values(
+        DeepScript{"ParenthesesInAnIf", "\n#if " + repeated("(", 200000) + "1" + repeated(")", 200000) + "\n#endif\n",
+                   "res/main.rc:2: expression too deeply nested"},
+        DeepScript{"UnaryOperatorsInAnIf", "#if " + repeated("- ", 200000) + "1\n#endif\n",
+                   "res/main.rc:1: expression too deeply nested"},
+        DeepScript{"ParenthesesInADialog",
+                   "\n\n1 DIALOG 0, 0, 9, " + repeated("(", 200000) + "9" + repeated(")", 200000) + "\nBEGIN\nEND\n",
+                   "res/main.rc:3: expression too deeply nested"},
+        // No #define too deep alone, but far too deep together: the place
+        // is the body where the bound is passed.
+        DeepScript{"DefinesOfParentheses",
+                   [] {
+                       std::string text = "#define A0 " + repeated("(", 200) + "1" + repeated(")", 200) + "\n";
+                       for (int i = 1; i < 30; ++i)
+                           text += "#define A" + std::to_string(i) + " " + repeated("(", 200) + "A" +
+                                   std::to_string(i - 1) + repeated(")", 200) + "\n";
+                       return text + "#if A29\n#endif\n";
+                   }(),
+                   "res/main.rc:29: expression too deeply nested"}),
+    [](const ::testing::TestParamInfo<DeepScript>& info) { return info.param.name; });
+
+TEST(RcReader, ReadsNestingAsDeepAsScriptsUse) {
+    RcReadResult result = readScript("#define H (" + repeated("- ", 100) + "20)\n1 DIALOG 0, 0, " +
+                                     repeated("(", 120) + "9" + repeated(")", 120) + ", H\nBEGIN\nEND\n");
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(result.dialogs[0].width, 9);
+    EXPECT_EQ(result.dialogs[0].height, 20);
+}
+
+TEST(RcReader, RefusesAHeaderThatIncludesItself) {
+    RcReadResult result = readScripts({{"res/main.rc", "#include \"a.h\"\n"}, {"res/a.h", "\n#include \"a.h\"\n"}});
+    EXPECT_EQ(result.error, "res/a.h:2: #include too deeply nested");
+}
+
 TEST(RcReader, ReportsAScriptItCannotOpen) {
     RcReadResult result = readScripts({}, "missing.rc");
     EXPECT_FALSE(result.ok());

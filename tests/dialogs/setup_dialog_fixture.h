@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gtk/dialog_script.h"
+#include "platform/dialogs/dialog_script.h"
 #include "platform/screensaver.h"
 #include "resources/resource_ids.h"
 #include "saver/dialogs.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 class SetupDialogTest : public ::testing::Test {
 protected:

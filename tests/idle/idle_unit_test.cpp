@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/idle/idle_autostart.h"
-#include "platform/idle/session_lock.h"
+#include "idle/idle_autostart.h"
+#include "idle/session_lock.h"
 #include "tests/idle/process_children.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <linux/input-event-codes.h>
 
 #include "tests/idle/process_children.h"
-#include "tests/wayland/compositor_session.h"
-#include "tests/wayland/session_process.h"
+#include "tests/support/compositor_session.h"
+#include "tests/support/session_process.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "tests/idle/process_children.h"
-#include "tests/integration/x_session.h"
+#include "tests/support/x_session.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/screensaver.h"
 #include "saver/clock.h"
 #include "saver/saver.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 inline constexpr std::int64_t kFixedClock = 1'700'000'000;
 

@@ -6,7 +6,7 @@
 #include "platform/win32.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

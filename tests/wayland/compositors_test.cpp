@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {

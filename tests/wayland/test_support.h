@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/wayland/compositor_session.h"
+#include "tests/support/compositor_session.h"
 
 inline const std::string kLumivex = LUMIVEX_BINARY;
 constexpr std::uint32_t kBlack = 0;

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "tests/wayland/session_process.h"
+#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {
@@ -99,6 +102,80 @@ TEST(WaylandFrames, NothingIsSentWhileNothingIsShown) {
     EXPECT_EQ(during, 0) << "commits while the window was hidden";
     EXPECT_GT(after, 10) << "nothing drawn once the window was shown again";
 }
+
+struct SeamOutput {
+    const char* config;
+    int left;  // where its device pixels start in the window
+};
+
+struct SeamCase {
+    const char* name;
+    std::vector<SeamOutput> outputs;
+    int window_width, window_height;
+    int seam;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SeamCase& c, std::ostream* out) { *out << c.name; }
+
+class WaylandSeam : public ::testing::TestWithParam<SeamCase> {};
+
+// The picture's subsurface moves over each output's view and leaves one for
+// the next at the seam; no compositor may be left showing where it was, so
+// on every shot all that is lit in the window fits in the picture's square
+// (with slack for the picture moving between the outputs' shots).
+TEST_P(WaylandSeam, NothingLitStaysBehindThePicture) {
+    const SeamCase& c = GetParam();
+    std::vector<std::string> outputs;
+    for (const SeamOutput& output : c.outputs) outputs.push_back(output.config);
+    START_SWAY(session, outputs);
+    constexpr int kSide = 120, kSlack = 24;
+    Program saver = session.start({kLumivex, "--fullscreen", "--max-size", std::to_string(kSide)},
+                                  {"LUMIVEX_TICK_MS=10"});
+    sleepFor(1.0);
+    int worst_width = 0, worst_height = 0;
+    bool seen_on[2] = {false, false};
+    for (int round = 0; round < 40; ++round) {
+        sleepFor(0.2);
+        OutputPicture window;
+        window.width = c.window_width;
+        window.height = c.window_height;
+        window.pixels.assign(static_cast<std::size_t>(window.width) * window.height, kBlack);
+        for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+            OutputPicture shot;
+            ASSERT_TRUE(session.grab("HEADLESS-" + std::to_string(i + 1), shot));
+            ASSERT_LE(c.outputs[i].left + shot.width, window.width);
+            ASSERT_LE(shot.height, window.height);
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    window.pixels[static_cast<std::size_t>(y) * window.width + c.outputs[i].left + x] = shot.at(x, y);
+        }
+        const Box lit = boxWhere(window, 0, [&](int x, int y) { return window.at(x, y) != kBlack; });
+        if (lit.width > worst_width || lit.height > worst_height) keepShot("seam-" + std::to_string(round), window);
+        worst_width = std::max(worst_width, lit.width);
+        worst_height = std::max(worst_height, lit.height);
+        seen_on[0] = seen_on[0] || (lit.width > 0 && lit.left < c.seam);
+        seen_on[1] = seen_on[1] || (lit.width > 0 && lit.left + lit.width > c.seam);
+    }
+    ASSERT_TRUE(seen_on[0] && seen_on[1]) << "the picture did not cross the seam";
+    EXPECT_LE(worst_width, kSide + kSlack) << "lit pixels left beside the picture";
+    EXPECT_LE(worst_height, kSide + kSlack) << "lit pixels left beside the picture";
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+// A scale-2 output's logical rows take two device rows of the window, so
+// the scale-1 output beside it fills only the top half of its stretch.
+INSTANTIATE_TEST_SUITE_P(
+    Lumivex, WaylandSeam,
+    ::testing::Values(
+        SeamCase{"OneScale", {{"resolution 640x480 position 0 0", 0}, {"resolution 640x480 position 640 0", 640}},
+                 1280, 480, 640},
+        SeamCase{"ScaleTwoBesideOne",
+                 {{"resolution 1280x960 position 0 0 scale 2", 0}, {"resolution 640x480 position 640 0", 1280}},
+                 1920, 960, 1280}),
+    [](const ::testing::TestParamInfo<SeamCase>& info) { return std::string(info.param.name); });
 
 // What the seat gave is given back, not only forgotten.
 TEST(WaylandFaults, PointerAndKeyboardAreReleasedAtTheEnd) {

@@ -1,6 +1,6 @@
 // The Wayland back end's arithmetic, without a compositor: where surfaces
 // lie in the window at their own scales, the boxes a scale shows exactly,
-// and the store that keeps only what is lit.
+// the store that keeps only what is lit, and whether anybody looks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "platform/wayland/wl_layout.h"
 #include "platform/wayland/wl_outputs.h"
 #include "platform/wayland/wl_picture.h"
+#include "platform/wayland/wl_present.h"
 
 namespace {
 
@@ -243,6 +244,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Placed{"Smaller", 1000, 700, 0, true, {1280, 0, 2280, 700}, 120},
                       Placed{"Fractional", 1280, 720, 180, true, {1280, 0, 2560, 720}, 180},
                       Placed{"FractionalUnseen", 1280, 720, 180, false, {1280, 0, 2560, 720}, 120}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Seen { NoSurface, Drawn, Waiting, Asleep, Closed };
+
+struct Looking {
+    const char* name;
+    LvWlRect lit;
+    Seen first, second;
+    bool looks;
+};
+
+void PrintTo(const Looking& c, std::ostream* out) { *out << c.name; }
+
+class WaylandLooks : public ::testing::TestWithParam<Looking> {};
+
+// Two outputs of 640x480 side by side; a view waits for a frame it asked
+// for half a second ago, or three seconds ago (asleep: its monitor off).
+TEST_P(WaylandLooks, TheWindowIsShownWhileAnyOutputGetsFrames) {
+    const Looking& c = GetParam();
+    constexpr std::int64_t kNow = 10'000'000'000;
+    auto window = std::make_unique<LvWlWindow>();
+    window->picture.lit = c.lit;
+    const Seen seen[2] = {c.first, c.second};
+    for (int i = 0; i < 2; ++i) {
+        LvWlView& view = window->views[i];
+        view.area = LvWlRect{640 * i, 0, 640 * (i + 1), 480};
+        if (seen[i] == Seen::NoSurface) continue;
+        view.surface = present<wl_surface>();
+        view.closed = seen[i] == Seen::Closed;
+        if (seen[i] == Seen::Waiting || seen[i] == Seen::Asleep) {
+            view.frame = present<wl_callback>();
+            view.frame_asked_ns = kNow - (seen[i] == Seen::Asleep ? 3'000'000'000 : 500'000'000);
+        }
+    }
+    EXPECT_EQ(lvWlAnyoneLooks(*window, kNow), c.looks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lumivex, WaylandLooks,
+    ::testing::Values(Looking{"NoViewYet", {}, Seen::NoSurface, Seen::NoSurface, true},
+                      Looking{"PictureWhereFramesCome", {10, 10, 90, 90}, Seen::Drawn, Seen::Drawn, true},
+                      Looking{"AFrameNotLongAsked", {10, 10, 90, 90}, Seen::Waiting, Seen::Drawn, true},
+                      // The picture must go on to reach the monitors that are on.
+                      Looking{"PictureOnASleepingOutput", {10, 10, 90, 90}, Seen::Asleep, Seen::Drawn, true},
+                      Looking{"NothingLitYet", {}, Seen::Asleep, Seen::Drawn, true},
+                      Looking{"EveryOutputAsleep", {600, 10, 680, 90}, Seen::Asleep, Seen::Asleep, false},
+                      Looking{"TheOtherClosed", {10, 10, 90, 90}, Seen::Asleep, Seen::Closed, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

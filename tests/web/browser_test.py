@@ -46,6 +46,19 @@ SCALE_2_CASES = [
 ]
 
 
+# Keeps every screen wake lock the page is given, to see which are held.
+WAKE_LOCK_WATCH = """
+if (navigator.wakeLock) {
+    const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+    window.lumivexWakeLocks = [];
+    navigator.wakeLock.request = type => request(type).then(lock => {
+        window.lumivexWakeLocks.push(lock);
+        return lock;
+    });
+}
+"""
+
+
 class Driver:
     """What the checks ask of a browser, whichever protocol drives it."""
 
@@ -204,6 +217,21 @@ class Chromium(Driver):
     def press(self, x, y):
         self.call("Input.dispatchMouseEvent",
                   {"type": "mousePressed", "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def watch_wake_locks(self):
+        """From the next page on, every screen wake lock a page is given is
+        kept in window.lumivexWakeLocks; returns what unwatch_wake_locks takes."""
+        return self.call("Page.addScriptToEvaluateOnNewDocument", {"source": WAKE_LOCK_WATCH})["identifier"]
+
+    def unwatch_wake_locks(self, identifier):
+        self.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+
+    def hide_page(self):
+        """Another tab in front, as when the user switches tabs: the page is hidden."""
+        self.other_tab = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+
+    def show_page(self):
+        self.call("Target.closeTarget", {"targetId": self.other_tab})
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
@@ -518,6 +546,55 @@ def wait_for_canvas_size(browser, size, seconds=5):
     return browser.canvas_rgb()[0]
 
 
+def check_wake_lock(browser, page_url, failures):
+    """?saver keeps the screen on: the browser lets the lock go whenever the
+    page is hidden, and the page takes it again each time it is shown, until
+    the saver ends. Only where the driver can hide a page and watch locks."""
+    if not hasattr(browser, "hide_page"):
+        return
+    held = "(window.lumivexWakeLocks || []).filter(lock => !lock.released).length"
+    taken = "(window.lumivexWakeLocks || []).length"
+
+    def becomes(expression, want, seconds=3):
+        deadline = time.monotonic() + seconds
+        while browser.evaluate(expression) != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return browser.evaluate(expression) == want
+
+    def hide_and_show():
+        browser.hide_page()
+        if not becomes("document.visibilityState", "hidden") or not becomes(held, 0):
+            failures.append("wake lock: the page hidden, the browser still shows it or holds the lock")
+        browser.show_page()
+        if not becomes("document.visibilityState", "visible"):
+            failures.append("wake lock: the page is not shown again")
+
+    watch = browser.watch_wake_locks()
+    try:
+        if not browser.open(page_url + "?saver&clock=5"):
+            failures.append("wake lock: the saver did not get ready")
+            return
+        if not becomes(held, 1):
+            failures.append("wake lock: not held while the saver runs")
+        for turn in ("first", "second"):
+            hide_and_show()
+            if not becomes(held, 1):
+                failures.append(f"wake lock: not held again after the page was shown the {turn} time")
+        browser.key("a", "KeyA")
+        if not becomes(held, 0):
+            failures.append("wake lock: still held after the saver ended")
+        before = browser.evaluate(taken)
+        hide_and_show()
+        time.sleep(0.3)
+        if browser.evaluate(taken) != before:
+            failures.append("wake lock: taken again after the saver ended")
+        errors = browser.console_errors()
+        if errors:
+            failures.append(f"wake lock: console errors: {errors}")
+    finally:
+        browser.unwatch_wake_locks(watch)
+
+
 def check_scale_2(engine, page_url, lumivex, work, failures):
     """A screen of device pixel ratio 2: the canvas in device pixels, and a
     change of ratio followed as a new size."""
@@ -630,6 +707,8 @@ def main():
             errors = browser.console_errors()
             if errors:
                 failures.append(f"saver, {name}: console errors: {errors}")
+
+        check_wake_lock(browser, page_url, failures)
 
         # ?configure: the setup dialog refuses and accepts as on the desktop;
         # OK stores the six keys, which the next visit reads back.

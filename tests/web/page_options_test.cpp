@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/setting_options.h"
-#include "platform/linux/profile/profile_overrides.h"
+#include "app/setting_options.h"
+#include "platform/winapi/profile/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
 #include "tests/app/one_run_settings_fixture.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

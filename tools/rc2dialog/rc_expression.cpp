@@ -10,6 +10,20 @@ bool RcEvaluator::fail(const Cursor& cursor, const std::string& message) {
     return false;
 }
 
+namespace {
+
+constexpr int kMostNesting = 256;
+
+}  // namespace
+
+bool RcEvaluator::nestDeeper(const Cursor& cursor) {
+    if (nesting_ >= kMostNesting) {
+        return fail(cursor, "expression too deeply nested (more than " + std::to_string(kMostNesting) + " levels)");
+    }
+    ++nesting_;
+    return true;
+}
+
 bool RcEvaluator::parseOr(Cursor& c, std::int64_t& value) {
     if (!parseLogicalAnd(c, value)) return false;
     while (c.atPunct("||")) {
@@ -81,8 +95,11 @@ bool RcEvaluator::parseSum(Cursor& c, std::int64_t& value) {
 bool RcEvaluator::parseUnary(Cursor& c, std::int64_t& value) {
     if (c.atPunct("-") || c.atPunct("~") || c.atPunct("!") || c.atPunct("+")) {
         std::string op = c.tokens[c.pos].lexed.text;
+        if (!nestDeeper(c)) return false;
         ++c.pos;
-        if (!parseUnary(c, value)) return false;
+        const bool ok = parseUnary(c, value);
+        --nesting_;
+        if (!ok) return false;
         if (op == "-") value = -value;
         if (op == "~") value = ~value;
         if (op == "!") value = value == 0 ? 1 : 0;
@@ -100,8 +117,11 @@ bool RcEvaluator::parsePrimary(Cursor& c, std::int64_t& value) {
         return true;
     }
     if (c.atPunct("(")) {
+        if (!nestDeeper(c)) return false;
         ++c.pos;
-        if (!parseOr(c, value)) return false;
+        const bool ok = parseOr(c, value);
+        --nesting_;
+        if (!ok) return false;
         if (!c.atPunct(")")) return fail(c, "expected ')'");
         ++c.pos;
         return true;
@@ -134,13 +154,15 @@ bool RcEvaluator::resolveName(Cursor& c, const std::string& name, std::int64_t& 
         if (define->second.functionLike) {
             return fail(c, "macro with parameters used as a value: " + name);
         }
-        if (++depth_ > 32) return fail(c, "#define nested too deeply: " + name);
+        if (++depth_ > 32) return fail(c, "#define too deeply nested: " + name);
         // Names used more than once in a body multiply at every level.
         if (++expansions_ > 100000) return fail(c, "#define expands too far: " + name);
         const std::vector<RcScriptToken>& body = define->second.body;
         if (body.empty()) return fail(c, name + " is defined empty");
         Cursor inner{body, 0};
+        if (!nestDeeper(c)) return false;
         bool ok = parseOr(inner, value);
+        --nesting_;
         --depth_;
         if (ok && inner.pos != body.size()) return fail(inner, "cannot read #define " + name);
         return ok;

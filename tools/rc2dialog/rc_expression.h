@@ -36,6 +36,9 @@ private:
     };
 
     bool fail(const Cursor& cursor, const std::string& message);
+    // Parentheses, unary operators and #defines each nest a call deeper:
+    // a script is refused before it takes the whole stack.
+    bool nestDeeper(const Cursor& cursor);
     bool parseOr(Cursor& c, std::int64_t& value);
     bool parseLogicalAnd(Cursor& c, std::int64_t& value);
     bool parseBitOr(Cursor& c, std::int64_t& value);
@@ -51,5 +54,6 @@ private:
     bool conditionMode_;
     std::string error_;
     int depth_ = 0;
+    int nesting_ = 0;
     long expansions_ = 0;
 };

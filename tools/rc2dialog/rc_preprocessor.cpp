@@ -43,7 +43,7 @@ private:
     bool active() const { return conditions_.empty() || conditions_.back().active; }
 
     bool processFile(const std::string& path, const RcScriptToken* includedFrom) {
-        if (++depth_ > 32) return fail(*includedFrom, "#include nested too deeply");
+        if (++depth_ > 32) return fail(*includedFrom, "#include too deeply nested");
         // Files that include each other more than once (no guard) multiply.
         if (includedFrom && ++filesIncluded_ > 256) return fail(*includedFrom, "more than 256 files included");
         std::optional<std::string> text = load_(path);

@@ -1,0 +1,20 @@
+// GNOME's idle source lives in a module of its own, lumivex-dbus.so, loaded
+// only when the watcher gets that far, so that no other run maps libdbus.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "idle/idle_source.h"
+
+#define LV_DBUS_MODULE_ENTRY "lumivex_dbus_module"
+
+struct LvDbusModule {
+    std::size_t size;  // sizeof(LvDbusModule): a module of another build is refused
+    bool (*open_gnome_idle)(unsigned timeout_ms, IdleSource& source, std::string& why);
+    // Closes GNOME Shell's overview when it is open, waiting (briefly) until
+    // it has gone; false with why where it stays open.
+    bool (*close_gnome_overview)(std::string& why);
+};
+
+extern "C" const LvDbusModule* lumivex_dbus_module();

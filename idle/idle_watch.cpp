@@ -1,0 +1,147 @@
+#include "idle/idle_watch.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "idle/idle_source.h"
+#include "idle/saver_child.h"
+#include "idle/saver_host.h"
+#include "idle/session_lock.h"
+
+namespace {
+
+// While idle but inhibited, how often the desktop is asked again.
+constexpr int kInhibitRecheckMs = 5000;
+
+using Opener = bool (*)(unsigned, IdleSource&, std::string&);
+
+struct Way {
+    const char* name;
+    Opener open;
+    bool wayland;
+};
+
+// The first that answers; the Wayland ones only where a compositor is.
+constexpr Way kWays[] = {
+    {"ext-idle-notify-v1", openExtIdleSource, true},
+    {"org_kde_kwin_idle", openKdeIdleSource, true},
+    {"org.gnome.Mutter.IdleMonitor", openGnomeIdleSource, false},
+    {"MIT-SCREEN-SAVER", openX11IdleSource, false},
+};
+
+bool openSource(const IdleWatch& watch, IdleSource& source) {
+    std::string tried;
+    for (const Way& way : kWays) {
+        if (way.wayland && !watch.wayland_allowed) continue;
+        std::string why;
+        if (way.open(static_cast<unsigned>(watch.seconds) * 1000u, source, why)) return true;
+        tried += std::string("\n  ") + way.name + ": " + why;
+    }
+    std::fprintf(stderr, "lumivex: no way to learn when the session is idle answers here:%s\n", tried.c_str());
+    return false;
+}
+
+// The ending signals and SIGCHLD, read in the loop.
+int signalDescriptor(sigset_t& set) {
+    sigemptyset(&set);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, number);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+[[noreturn]] void dieOf(int number, const sigset_t& set) {
+    signal(number, SIG_DFL);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(number);
+    _exit(128 + number);
+}
+
+struct Watcher {
+    const IdleWatch& watch;
+    IdleSource source;
+    SaverChild child;
+    bool wanted = false;  // idle began and no saver shows yet
+
+    void show() {
+        if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
+        wanted = false;
+        std::vector<std::string> arguments{"--fullscreen"};
+        arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
+        startSaverChild(child, arguments);
+    }
+
+    // Returns the signal that ends the watcher, -1 when the session ended.
+    int loop(int signals) {
+        for (;;) {
+            int wait = source.ops->wait_ms(source.state);
+            if (wanted && (wait < 0 || wait > kInhibitRecheckMs)) wait = kInhibitRecheckMs;
+            pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
+            const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
+            if (ready < 0) continue;
+            if (fds[0].revents & POLLIN) {
+                signalfd_siginfo info;
+                while (read(signals, &info, sizeof info) == sizeof info) {
+                    if (info.ssi_signo != SIGCHLD) return static_cast<int>(info.ssi_signo);
+                }
+                reapSaverChild(child);
+            }
+            const bool readable = fds[1].revents != 0;
+            if (ready == 0 || readable) {
+                const unsigned events = source.ops->dispatch(source.state);
+                if (events & kIdleSourceLost) return -1;
+                if (events & kIdleEnded) {
+                    wanted = false;
+                    // Input the saver did not see (another seat, a lost key) ends it all the same.
+                    stopSaverChild(child);
+                }
+                if (events & kIdleBegan) wanted = true;
+            }
+            if (wanted && child.pid < 0) show();
+        }
+    }
+};
+
+}  // namespace
+
+int runIdleWatch(const IdleWatch& watch) {
+    std::string found;
+    if (xScreenSaverRuns(found)) {
+        std::fprintf(stderr, "lumivex: %s: it shows the saver already, so lumivex --idle does not\n", found.c_str());
+        return 1;
+    }
+    const std::string key = sessionDisplayKey(watch.wayland_allowed);
+    if (key.empty()) {
+        std::fputs("lumivex: neither WAYLAND_DISPLAY nor DISPLAY is set: there is no session to watch\n", stderr);
+        return 1;
+    }
+    SessionLock lock;
+    bool held = false;
+    std::string why;
+    if (!takeSessionLock(key, lock, held, why)) {
+        std::fprintf(stderr, "lumivex: %s%s\n", why.c_str(), held ? "; this one ends" : "");
+        return 1;
+    }
+    // Blocked before any saver starts, so that none of its ends is missed.
+    sigset_t set;
+    const int signals = signalDescriptor(set);
+    if (signals < 0) {
+        std::perror("lumivex: signalfd");
+        return 1;
+    }
+    Watcher watcher{watch, {}, {}};
+    if (!openSource(watch, watcher.source)) return 1;
+    std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
+    const int ended_by = watcher.loop(signals);
+    stopSaverChild(watcher.child);
+    if (ended_by < 0)
+        std::fprintf(stderr, "lumivex: the session's display or bus went away (%s): the watcher ends\n",
+                     watcher.source.name);
+    closeIdleSource(watcher.source);
+    releaseSessionLock(lock);
+    if (ended_by > 0) dieOf(ended_by, set);
+    return 0;
+}

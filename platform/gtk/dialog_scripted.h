@@ -1,7 +1,0 @@
-// The scripted side of DialogBoxParamA, inside this folder.
-#pragma once
-
-#include "platform/gtk/dialog.h"
-
-void lvRunDialogScript(LvDialog& dialog);
-void lvScriptedScreenSize(int& width, int& height);

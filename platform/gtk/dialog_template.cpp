@@ -1,8 +1,0 @@
-#include "platform/gtk/dialog_template.h"
-
-const LvDialogTemplate* lvFindDialogTemplate(int id) {
-    for (const LvDialogTemplate& layout : lvDialogTemplates()) {
-        if (layout.id == id) return &layout;
-    }
-    return nullptr;
-}

@@ -1,0 +1,70 @@
+// Device contexts over a window's framebuffer, for the Linux window layer.
+//
+// The window layer owns a framebuffer (an X11 image, a headless frame buffer)
+// and wraps it in a device context with lvCreateWindowDC. BitBlt (SRCCOPY) and
+// PatBlt (BLACKNESS) into that context write into the framebuffer, clipped to
+// it, converting the 24-bit blue-green-red pixels of bitmaps into 4-byte
+// blue-green-red-X pixels where the framebuffer uses them (the fourth byte is
+// written as 0), or into the layout of its pixel format when it has one
+// (black then is the format's black). After each call that touched pixels, present is called (when
+// not null) with the clipped rectangle, so the window layer can push it to the
+// screen. A window context also works as a BitBlt source.
+//
+// The context keeps the LvFramebuffer pointer, not a copy: the owner may
+// update the structure between calls (after a resize, say), and the structure
+// and its pixels must outlive the context. A framebuffer with null pixels, a
+// width or height below 1, a bytes_per_pixel other than 3 or 4, or a stride
+// below width * bytes_per_pixel makes blits into it fail (they return FALSE);
+// with a pixel format, bytes_per_pixel must be the format's. A framebuffer
+// with a pixel format is no source for blits to other layouts (they fail).
+//
+// Bitmaps cannot be selected into a window context, and DeleteDC refuses it:
+// release it with lvDeleteWindowDC.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi/win32_api.h"
+
+struct LvPixelFormat;
+
+struct LvFramebuffer {
+    std::uint8_t* pixels;  // row 0 is the top row
+    int width;
+    int height;
+    int stride;            // bytes from one row to the next
+    int bytes_per_pixel;   // 3: blue, green, red as in a DIB; 4: blue, green, red, X as X11 uses
+    // Where pixel (0, 0) lies in the window: a framebuffer may cover only
+    // part of it (see place below).
+    int left = 0;
+    int top = 0;
+    // Null: the byte layouts above. Else the display's own layout, which
+    // must outlive the framebuffer.
+    const LvPixelFormat* format = nullptr;
+};
+
+// Returns null when the context cannot be allocated. place, when not null,
+// is called before every blit into the context with the area (in window
+// coordinates, not yet clipped) about to be written: the window layer may
+// then move or resize its framebuffer to cover that area, so that it needs
+// no memory for the whole window. What lies outside the framebuffer is
+// neither written nor read. place must not call GDI.
+//
+// starts_black says the window is all black when the context is made and
+// only this context draws into it (what the server clears on exposure turns
+// black too). The context then keeps the bounds of what is not black, and a
+// BitBlt writes and presents only the part of its area that can differ:
+// what was lit there before and what the source has lit. Framebuffer pixels
+// outside that part keep whatever they held.
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
+                     void (*present)(HWND window, int x, int y, int width, int height),
+                     void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+                     bool starts_black = false);
+
+// Deletes a context made by lvCreateWindowDC; ignores null and other handles.
+void lvDeleteWindowDC(HDC dc);
+
+// Where a window context made with starts_black may hold pixels other than
+// black, in window coordinates (empty when all is black). False for other
+// contexts: then nothing is known.
+bool lvWindowDCLitBounds(HDC dc, RECT* lit);
