@@ -12,3 +12,8 @@
 DBusConnection* lvOpenSessionBus(std::string& why);
 
 bool lvCloseGnomeOverview(std::string& why);
+
+struct LvDesktopLock;
+LvDesktopLock* lvOpenDesktopLock(std::string& which);
+bool lvDesktopLocked(LvDesktopLock* lock);
+void lvCloseDesktopLock(LvDesktopLock* lock);

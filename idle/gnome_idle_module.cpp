@@ -201,7 +201,8 @@ bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
     return true;
 }
 
-const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle, lvCloseGnomeOverview};
+const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle,     lvCloseGnomeOverview,
+                             lvOpenDesktopLock,     lvDesktopLocked, lvCloseDesktopLock};
 
 }  // namespace
 

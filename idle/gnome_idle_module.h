@@ -15,6 +15,14 @@ struct LvDbusModule {
     // Closes GNOME Shell's overview when it is open, waiting (briefly) until
     // it has gone; false with why where it stays open.
     bool (*close_gnome_overview)(std::string& why);
+    // The desktop's own lock screen (desktop_lock.h): null where nothing
+    // says whether it is up, else which ways answer.
+    struct LvDesktopLock* (*open_desktop_lock)(std::string& which);
+    bool (*desktop_locked)(struct LvDesktopLock* lock);
+    void (*close_desktop_lock)(struct LvDesktopLock* lock);
 };
 
 extern "C" const LvDbusModule* lumivex_dbus_module();
+
+// Loads lumivex-dbus.so once; null with why when it cannot be.
+const LvDbusModule* lvLoadDbusModule(std::string& why);

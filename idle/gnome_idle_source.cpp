@@ -9,9 +9,7 @@
 #include "idle/gnome_overview.h"
 #include "platform/winapi/files/own_module.h"
 
-namespace {
-
-const LvDbusModule* loadModule(std::string& why) {
+const LvDbusModule* lvLoadDbusModule(std::string& why) {
     static const LvDbusModule* loaded = nullptr;
     if (loaded) return loaded;
     const std::string folder = lvProgramFolder();
@@ -31,8 +29,6 @@ const LvDbusModule* loadModule(std::string& why) {
     return nullptr;
 }
 
-}  // namespace
-
 void closeGnomeOverviewBeforeShowing() {
     const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
     if (!desktops) return;
@@ -40,12 +36,12 @@ void closeGnomeOverviewBeforeShowing() {
     const std::string list = std::string(":") + desktops + ":";
     if (list.find(":GNOME:") == std::string::npos && list.find(":GNOME-Classic:") == std::string::npos) return;
     std::string why;
-    const LvDbusModule* module = loadModule(why);
+    const LvDbusModule* module = lvLoadDbusModule(why);
     if (module && !module->close_gnome_overview(why))
         std::fprintf(stderr, "lumivex: %s: the saver may show as a thumbnail until it closes\n", why.c_str());
 }
 
 bool openGnomeIdleSource(unsigned timeout_ms, IdleSource& source, std::string& why) {
-    const LvDbusModule* module = loadModule(why);
+    const LvDbusModule* module = lvLoadDbusModule(why);
     return module && module->open_gnome_idle(timeout_ms, source, why);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
 #include "idle/saver_child.h"
 #include "idle/saver_host.h"
@@ -16,6 +17,8 @@ namespace {
 
 // While idle but inhibited, how often the desktop is asked again.
 constexpr int kInhibitRecheckMs = 5000;
+// While a saver shows, how soon the desktop's lock screen coming ends it.
+constexpr int kLockRecheckMs = 1000;
 
 using Opener = bool (*)(unsigned, IdleSource&, std::string&);
 
@@ -64,10 +67,17 @@ struct Watcher {
     const IdleWatch& watch;
     IdleSource source;
     SaverChild child;
+    DesktopLock desktop_lock;
     bool wanted = false;  // idle began and no saver shows yet
 
     void show() {
         if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
+        // Behind the desktop's lock screen nobody would see it; once
+        // unlocked, idleness is waited for anew.
+        if (desktopLocked(desktop_lock)) {
+            wanted = false;
+            return;
+        }
         wanted = false;
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
@@ -79,6 +89,9 @@ struct Watcher {
         for (;;) {
             int wait = source.ops->wait_ms(source.state);
             if (wanted && (wait < 0 || wait > kInhibitRecheckMs)) wait = kInhibitRecheckMs;
+            // A wake to look at the lock screen is not one for the idle source.
+            const bool lock_wake = child.pid > 0 && desktop_lock.state && (wait < 0 || wait > kLockRecheckMs);
+            if (lock_wake) wait = kLockRecheckMs;
             pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
             const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
             if (ready < 0) continue;
@@ -90,7 +103,7 @@ struct Watcher {
                 reapSaverChild(child);
             }
             const bool readable = fds[1].revents != 0;
-            if (ready == 0 || readable) {
+            if ((ready == 0 && !lock_wake) || readable) {
                 const unsigned events = source.ops->dispatch(source.state);
                 if (events & kIdleSourceLost) return -1;
                 if (events & kIdleEnded) {
@@ -100,6 +113,7 @@ struct Watcher {
                 }
                 if (events & kIdleBegan) wanted = true;
             }
+            if (child.pid > 0 && desktopLocked(desktop_lock)) stopSaverChild(child);
             if (wanted && child.pid < 0) show();
         }
     }
@@ -132,14 +146,19 @@ int runIdleWatch(const IdleWatch& watch) {
         std::perror("lumivex: signalfd");
         return 1;
     }
-    Watcher watcher{watch, {}, {}};
+    Watcher watcher{watch, {}, {}, {}};
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
+    std::string lock_ways;
+    if (openDesktopLock(watcher.desktop_lock, lock_ways))
+        std::fprintf(stderr, "lumivex: no saver while the desktop's lock screen is up (%s says when)\n",
+                     lock_ways.c_str());
     const int ended_by = watcher.loop(signals);
     stopSaverChild(watcher.child);
     if (ended_by < 0)
         std::fprintf(stderr, "lumivex: the session's display or bus went away (%s): the watcher ends\n",
                      watcher.source.name);
+    closeDesktopLock(watcher.desktop_lock);
     closeIdleSource(watcher.source);
     releaseSessionLock(lock);
     if (ended_by > 0) dieOf(ended_by, set);
