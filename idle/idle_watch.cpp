@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "idle/desktop_delays.h"
 #include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
 #include "idle/saver_child.h"
@@ -149,6 +150,8 @@ int runIdleWatch(const IdleWatch& watch) {
     Watcher watcher{watch, {}, {}, {}};
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
+    const std::string delay_warning = sessionDelayWarning(watch.seconds);
+    if (!delay_warning.empty()) std::fprintf(stderr, "%s\n", delay_warning.c_str());
     std::string lock_ways;
     if (openDesktopLock(watcher.desktop_lock, lock_ways))
         std::fprintf(stderr, "lumivex: no saver while the desktop's lock screen is up (%s says when)\n",
