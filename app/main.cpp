@@ -13,6 +13,7 @@
 #include "app/render.h"
 #include "app/setting_options.h"
 #include "app/setup_run.h"
+#include "idle/gnome_overview.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
 #include "lock/lock_run.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
         return runLock(options);
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
+    case RunMode::fullscreen:
+        closeGnomeOverviewBeforeShowing();
+        return runOnDisplay(options);
     default:
         return runOnDisplay(options);
     }

@@ -9,7 +9,10 @@
 # /proc and an empty /run, and shares the host's /tmp, so sockets and files
 # under /tmp (XDG_RUNTIME_DIR, a host-built program) are seen at the same path
 # on both sides. Folders named in LUMIVEX_DEBIAN13_BIND (colon-separated) are
-# shared at their own path too. Nothing stays mounted on the host afterwards.
+# shared at their own path too. With LUMIVEX_DEBIAN13_SCRATCH=1 the command
+# may change the root (install a package): the changes go to a layer in
+# memory that ends with it, and the cached root stays as it was. Nothing
+# stays mounted on the host afterwards.
 # The root is $LUMIVEX_DEBIAN13_ROOT, by default /var/cache/lumivex/debian13-root.
 # Exit status: the command's; 125 when the root or the privileges are missing.
 set -euo pipefail
@@ -25,6 +28,12 @@ export LUMIVEX_IN_ROOT=$root LUMIVEX_IN_CWD=$PWD LUMIVEX_IN_PATH=$PATH
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 exec unshare --mount --propagation private -- /bin/sh -ec '
   r=$LUMIVEX_IN_ROOT
+  if [ "${LUMIVEX_DEBIAN13_SCRATCH:-}" = 1 ]; then
+    mount -t tmpfs tmpfs "$r/mnt"
+    mkdir "$r/mnt/upper" "$r/mnt/work" "$r/mnt/merged"
+    mount -t overlay overlay -o "lowerdir=$r,upperdir=$r/mnt/upper,workdir=$r/mnt/work" "$r/mnt/merged"
+    r=$r/mnt/merged
+  fi
   mount -t proc proc "$r/proc"
   mount --rbind /dev "$r/dev"
   mount --rbind /sys "$r/sys"

@@ -110,6 +110,26 @@ public:
     bool input(const std::vector<std::string>& steps);
 };
 
+// gnome-shell --headless with one virtual monitor, as GNOME's session
+// runs it (XDG_CURRENT_DESKTOP=GNOME), with a D-Bus session of its own and
+// a private system bus in place of the machine's (without one the shell
+// ends at start). It starts in its overview.
+class GnomeShellSession : public CompositorSession {
+public:
+    GnomeShellSession(int width, int height);
+    ~GnomeShellSession() override;
+    // The whole screen through the shell's screenshots.
+    bool grab(OutputPicture& picture);
+    // Whether the overview is open; false also when the shell does not answer.
+    bool overviewOpen();
+    // The environment a program of the session has.
+    const std::vector<std::string>& sessionEnv() const { return session_env_; }
+
+private:
+    Program system_bus_;
+    std::vector<std::string> session_env_;
+};
+
 struct KwinOptions {
     int width = 640, height = 480;  // logical pixels of each output
     int outputs = 1;                // Virtual-0, Virtual-1, ... left to right
