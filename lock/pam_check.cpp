@@ -8,12 +8,6 @@
 
 namespace {
 
-struct Conversation {
-    const char* password;
-    int prompts = 0;
-    bool refused = false;  // a question only a person could answer was asked
-};
-
 void dropReplies(pam_response* replies, int count) {
     for (int i = 0; i < count; ++i) {
         if (!replies[i].resp) continue;
@@ -23,8 +17,10 @@ void dropReplies(pam_response* replies, int count) {
     std::free(replies);
 }
 
-int converse(int count, const pam_message** messages, pam_response** answer, void* data) {
-    auto& talk = *static_cast<Conversation*>(data);
+}  // namespace
+
+int pamConverse(int count, const pam_message** messages, pam_response** answer, void* data) {
+    auto& talk = *static_cast<PamConversation*>(data);
     if (answer) *answer = nullptr;
     if (count <= 0 || count > PAM_MAX_NUM_MSG) return PAM_CONV_ERR;
     auto* replies = static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
@@ -71,11 +67,9 @@ int converse(int count, const pam_message** messages, pam_response** answer, voi
     return PAM_SUCCESS;
 }
 
-}  // namespace
-
 PamVerdict checkWithPam(const char* service, const char* user, const char* password) {
-    Conversation talk{password};
-    const pam_conv conversation{converse, &talk};
+    PamConversation talk{password};
+    const pam_conv conversation{pamConverse, &talk};
     pam_handle_t* handle = nullptr;
     int status = pam_start(service, user, &conversation, &handle);
     if (status != PAM_SUCCESS) {

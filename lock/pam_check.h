@@ -6,6 +6,16 @@
 // messages go there too. The password itself is never written anywhere.
 #pragma once
 
+#include <security/pam_appl.h>
+
 enum class PamVerdict { accepted, refused };
 
 PamVerdict checkWithPam(const char* service, const char* user, const char* password);
+
+// The conversation itself, as PAM calls it (data: a PamConversation).
+struct PamConversation {
+    const char* password;
+    int prompts = 0;
+    bool refused = false;  // a question only a person could answer was asked
+};
+int pamConverse(int count, const pam_message** messages, pam_response** answer, void* data);
