@@ -171,6 +171,16 @@ private:
     int scale_;
 };
 
+// labwc on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,
+// side by side, set otherwise through wlr-randr.
+class LabwcSession : public CompositorSession {
+public:
+    explicit LabwcSession(int outputs);
+    bool grab(const std::string& output, OutputPicture& picture) { return grabWithGrim(output, picture); }
+    // wlr-randr's arguments, e.g. {"--output", "HEADLESS-2", "--scale", "2"}.
+    bool randr(const std::vector<std::string>& arguments);
+};
+
 // cage on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,
 // side by side, its kiosk client a sleep that outlives the test.
 class CageSession : public CompositorSession {

@@ -134,16 +134,73 @@ TEST(KwinFullScreen, DotsAreThreeDevicePixelsAtScaleOneBesideOneAndAHalf) {
     session.wait(saver, 5);
 }
 
+// A backdrop under everything on every output, for compositors whose empty
+// desktop is as black as the picture (sway 1.10, labwc); ended with the test.
+class Backdrop {
+public:
+    Backdrop(CompositorSession& session, const std::string& output, const Grab& grab) : session_(session) {
+        program_ = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+        OutputPicture shot;
+        for (int round = 0; round < 50 && !shown_; ++round) {
+            shown_ = grab(output, shot) && shot.at(0, 0) == kColour;
+            if (!shown_) sleepFor(0.1);
+        }
+    }
+    ~Backdrop() {
+        kill(program_.pid, SIGTERM);
+        session_.wait(program_, 5);
+    }
+    bool shown() const { return shown_; }
+    static constexpr std::uint32_t kColour = 0x3366cc;
+
+private:
+    CompositorSession& session_;
+    Program program_;
+    bool shown_ = false;
+};
+
 TEST(SwayFullScreen, DotsAreThreeDevicePixelsAtScaleTwoBesideOne) {
     START_SESSION(SwaySession, session,
                   {"resolution 640x480 position 0 0 scale 2", "resolution 320x240 position 320 0"});
-    OutputPicture desktop;
-    ASSERT_TRUE(session.grab("HEADLESS-1", desktop));
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-1", grab);
+    ASSERT_TRUE(backdrop.shown());
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
-    expectSharpDots([&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); },
-                    {"HEADLESS-1", "HEADLESS-2"}, desktop.at(0, 0));
+    expectSharpDots(grab, {"HEADLESS-1", "HEADLESS-2"}, Backdrop::kColour);
     kill(saver.pid, SIGTERM);
     session.wait(saver, 5);
+}
+
+// labwc, set through wlr-output-management to scale 2 beside 1. Its pointer
+// shows where no surface has it: a first step puts it over the saver,
+// which hides it, and a jitter does not end the saver.
+TEST(LabwcFullScreen, CoversBothOutputsWithSharpDotsAtScaleTwoBesideOneAndAKeyEndsIt) {
+    START_SESSION(LabwcSession, session, 2);
+    // Large enough that the picture's dots stand apart.
+    ASSERT_TRUE(session.randr({"--output", "HEADLESS-1", "--custom-mode", "1280x960", "--scale", "2", "--pos", "0,0"}))
+        << session.lastErrors();
+    ASSERT_TRUE(session.randr({"--output", "HEADLESS-2", "--custom-mode", "640x480", "--pos", "640,0"}))
+        << session.lastErrors();
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-2", grab);
+    ASSERT_TRUE(backdrop.shown());
+    Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.run({WAYLAND_POINTER_TOOL, "move", "1", "1", "wait", "200", "move", "1", "-1"}));
+    const std::vector<std::string> outputs{"HEADLESS-1", "HEADLESS-2"};
+    expectCoveredWithDotsEverywhere(grab, outputs, Backdrop::kColour);
+    // The scaled one is judged: the picture may take long to come back to the other.
+    expectSharpDots(grab, {"HEADLESS-1"}, Backdrop::kColour);
+    ASSERT_TRUE(running(saver)) << "lumivex ended on a jitter";
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_TRUE(ended.exited) << "a key did not end the saver";
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+TEST(LabwcFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
+    START_SESSION(LabwcSession, session, 1);
+    expectTheCompositorsEndToEndTheRun(session);
 }
 
 struct KwinScaleCase {
