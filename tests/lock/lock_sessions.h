@@ -1,18 +1,11 @@
-// What the lock tests add to the Wayland harness: labwc on wlroots'
-// headless back end, and a PAM service folder for the lumivex they start.
+// What the lock tests add to the Wayland harness: a PAM service folder for
+// the lumivex they start.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tests/support/compositor_session.h"
-
-// labwc with its default configuration: HEADLESS-1.. of 1280x720.
-class LabwcSession : public CompositorSession {
-public:
-    explicit LabwcSession(int outputs);
-    bool grab(const std::string& output, OutputPicture& picture) { return grabWithGrim(output, picture); }
-};
 
 // A pam_wrapper service folder whose lumivex service takes password for
 // the running user (pam_matrix); env() is what lumivex needs to use it.
