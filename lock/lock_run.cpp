@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/tick_report.h"
 #include "idle/gnome_idle_module.h"
 #include "lock/lock_feedback.h"
 #include "lock/pam_checker.h"
@@ -173,6 +174,7 @@ int runLock(const Options& options) {
     lock.field = &field;
     // Forked before the window exists: the child holds no Wayland state.
     if (!startPamChecker(lock.checker, kPamService)) return 1;
+    installTickReport();
     LvDisplayTarget target;
     target.mode = LvWindowMode::Locked;
     int failure = 1;
@@ -182,6 +184,7 @@ int runLock(const Options& options) {
         return 1;
     }
     lvRunMessageLoop(window);
+    printTickReportIfWanted();
     const int end = lvWaylandEndStatus(window);
     lvReleaseWindow(window);
     stopPamChecker(lock.checker);
