@@ -100,8 +100,10 @@ struct Watcher {
             // A wake to look at the lock screen is not one for the idle source.
             const bool lock_wake = child.pid > 0 && desktop_lock.state && (wait < 0 || wait > kLockRecheckMs);
             if (lock_wake) wait = kLockRecheckMs;
-            pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
-            const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
+            pollfd fds[3] = {{signals, POLLIN, 0},
+                             {source.ops->descriptor(source.state), POLLIN, 0},
+                             {logindDescriptor(lock_after), POLLIN, 0}};
+            const int ready = wait == 0 ? 0 : poll(fds, 3, wait);
             if (ready < 0) continue;
             if (fds[0].revents & POLLIN) {
                 signalfd_siginfo info;
@@ -111,6 +113,7 @@ struct Watcher {
                 reapSaverChild(child);
                 lockAfterReap(lock_after, lockAfterNow());
             }
+            if (fds[2].revents != 0) followLogind(lock_after, child.pid > 0, lockAfterNow());
             const bool readable = fds[1].revents != 0;
             if ((ready == 0 && wait == source_wait && !lock_wake) || readable) {
                 const unsigned events = source.ops->dispatch(source.state);
@@ -159,6 +162,7 @@ int runIdleWatch(const IdleWatch& watch) {
     Watcher watcher{watch, {}, {}, {}, {}};
     watcher.lock_after.seconds = watch.lock_after_seconds;
     watcher.lock_after.arguments = watch.saver_arguments;
+    openLogindForLock(watcher.lock_after);
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
     const std::string delay_warning = sessionDelayWarning(watch.seconds);
@@ -173,6 +177,7 @@ int runIdleWatch(const IdleWatch& watch) {
         std::fprintf(stderr, "lumivex: the session's display or bus went away (%s): the watcher ends\n",
                      watcher.source.name);
     closeDesktopLock(watcher.desktop_lock);
+    closeLogindForLock(watcher.lock_after);
     closeIdleSource(watcher.source);
     releaseSessionLock(lock);
     if (ended_by > 0) dieOf(ended_by, set);

@@ -1,5 +1,7 @@
 #include "idle/lock_after.h"
 
+#include "idle/gnome_idle_module.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@ constexpr std::int64_t kHandoverNs = 1500 * kMs;
 // A locker killed this soon after its start is replaced after this much.
 constexpr std::int64_t kRestartGapNs = 500 * kMs;
 
-void startLocker(LockAfter& lock, std::int64_t now_ns) {
+// answering: in answer to logind's Lock, so the locker must not ask the
+// desktop's locker through logind in turn.
+void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
     std::vector<const char*> argv{"lumivex", "--lock"};
     for (const std::string& argument : lock.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
@@ -34,6 +38,7 @@ void startLocker(LockAfter& lock, std::int64_t now_ns) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         setsid();
+        if (answering) setenv("LUMIVEX_LOCK_FOR_LOGIND", "1", 1);
         execv("/proc/self/exe", const_cast<char* const*>(argv.data()));
         std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
         _exit(127);
@@ -89,4 +94,51 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
         nanosleep(&gap, nullptr);
     }
     startLocker(lock, now_ns);
+}
+
+void openLogindForLock(LockAfter& lock) {
+    std::string why;
+    lock.module = lvLoadDbusModule(why);
+    if (!lock.module) return;
+    lock.logind = lock.module->open_logind(why);
+    if (!lock.logind) {
+        std::fprintf(stderr, "lumivex: %s: loginctl lock-session does not reach this watcher\n", why.c_str());
+        return;
+    }
+    if (lock.seconds >= 0 && !lock.module->logind_hold_sleep(lock.logind, why))
+        std::fprintf(stderr, "lumivex: logind holds no sleep back for the lock: %s\n", why.c_str());
+    std::fputs("lumivex: logind's Lock locks the session\n", stderr);
+}
+
+int logindDescriptor(const LockAfter& lock) {
+    return lock.logind ? lock.module->logind_descriptor(lock.logind) : -1;
+}
+
+void followLogind(LockAfter& lock, bool saver_shows, std::int64_t now_ns) {
+    if (!lock.logind) return;
+    const unsigned events = lock.module->logind_dispatch(lock.logind);
+    if (events & kLogindLost) {
+        std::fputs("lumivex: the system bus went away: logind is no longer heard\n", stderr);
+        closeLogindForLock(lock);
+        return;
+    }
+    if ((events & kLogindLock) && !lockerRuns(lock)) startLocker(lock, now_ns, true);
+    if (events & kLogindSleep) {
+        // Asleep with the saver up, the laptop would wake to it unlocked.
+        if (lock.seconds >= 0 && saver_shows && !lockerRuns(lock)) {
+            startLocker(lock, now_ns);
+            const timespec up{1, 0};
+            nanosleep(&up, nullptr);
+        }
+        lock.module->logind_let_sleep(lock.logind);
+    }
+    if ((events & kLogindWoke) && lock.seconds >= 0) {
+        std::string why;
+        lock.module->logind_hold_sleep(lock.logind, why);
+    }
+}
+
+void closeLogindForLock(LockAfter& lock) {
+    if (lock.logind) lock.module->close_logind(lock.logind);
+    lock.logind = nullptr;
 }

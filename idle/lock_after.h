@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+struct LvLogindWatch;
+struct LvDbusModule;
+
 struct LockAfter {
     int seconds = -1;  // -1: the watcher never locks
     std::vector<std::string> arguments;  // the locker's, after --lock
@@ -21,6 +24,10 @@ struct LockAfter {
     std::int64_t saver_since_ns = 0;   // when the saver showed; 0: none shows
     std::int64_t locker_since_ns = 0;  // when the locker started
     bool done_this_time = false;       // locked (or refused) since the saver showed
+    // logind, where it runs: its Lock signal locks at once, and with
+    // --lock-after a sleep while the saver shows waits for the lock.
+    const LvDbusModule* module = nullptr;
+    LvLogindWatch* logind = nullptr;
 };
 
 // One turn of the watcher's loop, given whether its saver shows now:
@@ -34,3 +41,11 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns);
 bool lockerRuns(const LockAfter& lock);
 // The monotonic clock the two above are given.
 std::int64_t lockAfterNow();
+
+// Opens logind where it runs (says so; nothing happens where it does not).
+void openLogindForLock(LockAfter& lock);
+// Its descriptor for the loop's poll, or -1.
+int logindDescriptor(const LockAfter& lock);
+// Once that descriptor is readable: what logind said, acted upon.
+void followLogind(LockAfter& lock, bool saver_shows, std::int64_t now_ns);
+void closeLogindForLock(LockAfter& lock);

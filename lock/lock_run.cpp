@@ -31,6 +31,7 @@ struct LockState {
     LockFeedback feedback;
     std::int64_t wrong_until_ns = 0;
     bool unlocked = false;
+    bool hinted = false;  // logind's LockedHint set
 };
 
 LockState lock;
@@ -77,11 +78,26 @@ void onCharacter(char32_t code) {
     if (!lock.checker.checking) showTyped();
 }
 
+// The session's LockedHint, where logind runs, for whoever asks it (the
+// desktop, a watcher standing down); nothing where it does not.
+void setLockedHint(bool locked) {
+    std::string why;
+    const LvDbusModule* module = lvLoadDbusModule(why);
+    if (module) module->set_locked_hint(locked, why);
+}
+
 void followCheck(HWND window) {
+#ifdef LUMIVEX_WAYLAND
+    if (!lock.hinted && lvWaylandLocked(window)) {
+        lock.hinted = true;
+        setLockedHint(true);
+    }
+#endif
     switch (pollPamChecker(lock.checker)) {
     case CheckState::accepted:
 #ifdef LUMIVEX_WAYLAND
         if (lvWaylandUnlock(window)) {
+            if (lock.hinted) setLockedHint(false);
             lock.unlocked = true;
             lvDestroyWindow(window);
             return;
@@ -137,6 +153,10 @@ int refuse(const char* why) {
 // GNOME, KDE Plasma and the like lock with their own lock screens: asked,
 // it counts once the session says it is locked.
 int askTheDesktop() {
+    // Asked by logind's Lock: the desktop's locker hears that itself.
+    if (std::getenv("LUMIVEX_LOCK_FOR_LOGIND"))
+        return refuse("this compositor offers no session lock (ext-session-lock-v1), so lumivex cannot lock it: "
+                      "use your desktop's lock screen");
     std::string how, why;
     const LvDbusModule* module = lvLoadDbusModule(why);
     if (module && module->ask_desktop_lock(how, why)) {

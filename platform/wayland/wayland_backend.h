@@ -31,6 +31,8 @@ int lvWaylandEndStatus(HWND window);
 // has it. Only for a password the check accepted. False after a message
 // when the session is not locked by this window or the connection failed.
 bool lvWaylandUnlock(HWND window);
+// Whether the compositor has said the session is locked by this window.
+bool lvWaylandLocked(HWND window);
 
 // Unlocks the session the window locked and waits until the compositor
 // has it. Only for a password the check accepted. False after a message

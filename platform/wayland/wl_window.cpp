@@ -192,6 +192,11 @@ bool lvWaylandUnlock(HWND handle) {
     return true;
 }
 
+bool lvWaylandLocked(HWND handle) {
+    const LvWlWindow* window = windowOf(handle);
+    return window && window->locking && window->lock.locked && !window->lock.finished && !window->lock.unlocked;
+}
+
 int lvWaylandEndStatus(HWND handle) {
     LvWlWindow* window = windowOf(handle);
     return window ? window->end_status : 1;

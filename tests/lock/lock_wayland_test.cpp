@@ -371,7 +371,13 @@ public:
         if (!dir_.empty()) removeTree(dir_);
     }
     bool ok() const { return ok_; }
+    // gdbus on the stand-in's bus: {"call", "--object-path", PATH, "--method", NAME, ARGS...}.
+    bool call(const std::vector<std::string>& args) { return gdbus(args); }
     std::vector<std::string> env() const { return {"DBUS_SYSTEM_BUS_ADDRESS=" + address_, "XDG_SESSION_ID=c1"}; }
+    std::string inhibitors() {
+        return gdbusOutput({"call", "--object-path", "/org/freedesktop/login1", "--method",
+                            "org.freedesktop.login1.Manager.ListInhibitors"});
+    }
     std::string lockedHint() {
         return gdbusOutput({"call", "--object-path", "/org/freedesktop/login1/session/c1", "--method",
                             "org.freedesktop.DBus.Properties.Get", "org.freedesktop.login1.Session", "LockedHint"});
@@ -454,6 +460,62 @@ TEST_F(LockFixture, RefusedWhereTheCompositorCannotLock) {
     EXPECT_EQ(shot.count(kDesktop), shot.width * shot.height) << "nothing covered";
     kill(backdrop.pid, SIGTERM);
     session.wait(backdrop, 5);
+}
+
+// logind's Lock for our session (loginctl lock-session) locks it; the
+// session's LockedHint says so until the password unlocks it.
+TEST_F(LockWatcher, AnswersLogindsLock) {
+    ASSERT_TRUE(pam.ok());
+    LogindStandIn logind(false);
+    if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+    keyboard_session = &session;
+    std::vector<std::string> env = pam.env();
+    for (const std::string& entry : logind.env()) env.push_back(entry);
+    Program watcher = session.start({kLumivex, "--idle", "600"}, env);
+    sleepFor(1);
+    ASSERT_TRUE(logind.call({"call", "--object-path", "/org/freedesktop/login1/session/c1", "--method",
+                             "org.freedesktop.login1.Session.Lock"}));
+    EXPECT_TRUE(within(4, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
+    EXPECT_TRUE(within(3, [&] { return logind.lockedHint().find("true") != std::string::npos; }));
+    ASSERT_TRUE(type(session, kPassword, true));
+    EXPECT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    EXPECT_TRUE(within(3, [&] { return logind.lockedHint().find("false") != std::string::npos; }));
+    kill(watcher.pid, SIGTERM);
+    session.wait(watcher, 5);
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
+}
+
+// The system about to sleep while the saver shows, with --lock-after: the
+// lock comes first, long before its time.
+TEST_F(LockWatcher, LocksBeforeSleepWhileTheSaverShows) {
+    ASSERT_TRUE(pam.ok());
+    LogindStandIn logind(false);
+    if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+    keyboard_session = &session;
+    std::vector<std::string> env = pam.env();
+    for (const std::string& entry : logind.env()) env.push_back(entry);
+    Program watcher = session.start({kLumivex, "--idle", "1", "--lock-after", "600"}, env);
+    ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); }));
+    EXPECT_EQ(lockerOf(watcher.pid), -1) << "no lock before its time";
+    EXPECT_NE(logind.inhibitors().find("'Lumivex'"), std::string::npos) << "a sleep delay held";
+    ASSERT_TRUE(logind.call({"call", "--object-path", "/org/freedesktop/login1", "--method",
+                             "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.login1.Manager",
+                             "PrepareForSleep", "b", "[<true>]"}));
+    const pid_t locker = lockerOf(watcher.pid);
+    EXPECT_GT(locker, 0) << session.wait(watcher, 0).errors;
+    EXPECT_TRUE(within(3, [&] { return logind.lockedHint().find("true") != std::string::npos; }));
+    ASSERT_TRUE(type(session, kPassword, true));
+    for (int round = 0; round < 80 && locker > 0 && !gone(locker); ++round) sleepFor(0.1);
+    EXPECT_TRUE(locker > 0 && gone(locker));
+    kill(watcher.pid, SIGTERM);
+    session.wait(watcher, 5);
 }
 
 }  // namespace
