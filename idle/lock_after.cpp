@@ -18,6 +18,9 @@ constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kHandoverNs = 1500 * kMs;
 // A locker killed this soon after its start is replaced after this much.
 constexpr std::int64_t kRestartGapNs = 500 * kMs;
+// One that refuses (no lock here, another holds it) does so at once; one
+// that fails later had the lock.
+constexpr std::int64_t kRefusedWithinNs = 2000 * kMs;
 
 // answering: in answer to logind's Lock, so the locker must not ask the
 // desktop's locker through logind in turn.
@@ -87,8 +90,13 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
     int status = 0;
     if (waitpid(lock.locker, &status, WNOHANG) != lock.locker) return;
     lock.locker = -1;
-    if (!WIFSIGNALED(status)) return;
-    std::fprintf(stderr, "lumivex: the locker died of signal %d; a new one takes the lock over\n", WTERMSIG(status));
+    const bool failed_late = WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+                             now_ns - lock.locker_since_ns >= kRefusedWithinNs;
+    if (!WIFSIGNALED(status) && !failed_late) return;
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "lumivex: the locker died of signal %d; a new one takes the lock over\n", WTERMSIG(status));
+    else
+        std::fputs("lumivex: the locker failed while it held the lock; a new one takes it over\n", stderr);
     if (now_ns - lock.locker_since_ns < kRestartGapNs) {
         const timespec gap{0, static_cast<long>(kRestartGapNs)};
         nanosleep(&gap, nullptr);

@@ -2,9 +2,10 @@
 // Once the saver has shown that long, `lumivex --lock` starts beside it (the
 // saver keeps the screen covered until the lock is up, then goes). Input
 // before then ends the saver as ever; after it, only the password. A
-// locker killed (by a signal, SIGKILL included) is replaced at once by a new
-// one, which takes the abandoned lock over; one that ends with a status
-// (0: unlocked, 1: no lock here) is not. Lockers outlive the watcher: its
+// locker killed (by a signal, SIGKILL included), or one that fails after it
+// had the lock, is replaced at once by a new one, which takes the abandoned
+// lock over; one that unlocked (0) or refused at once (1: no lock here) is
+// not. Lockers outlive the watcher: its
 // end never unlocks, and leaves nobody locked out.
 #pragma once
 
