@@ -121,6 +121,10 @@ TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
 
     ASSERT_TRUE(type(session, "abc", false));
     EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 3; })) << "a dot for each character: " << typedDots(session, {"HEADLESS-1", "HEADLESS-2"});
+    for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+        OutputPicture typed;
+        if (session.grab(output, typed)) keepShot(std::string("lock-sway-typed-") + output, typed);
+    }
     ASSERT_TRUE(type(session, "d", false));
     ASSERT_TRUE(session.run({"wtype", "-k", "Escape"}));
     EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 0; }))
