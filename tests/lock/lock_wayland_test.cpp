@@ -444,6 +444,23 @@ TEST_F(LockFixture, RefusedWhenNoLockerAnswersLogind) {
     EXPECT_NE(ended.errors.find("use your desktop's lock screen"), std::string::npos) << ended.errors;
 }
 
+// On X11 lumivex does not lock (an X locker that dies unlocks the
+// session): it says what does, and ends with 1.
+TEST_F(LockFixture, OnX11PointsToXScreenSaver) {
+    char pattern[] = "/tmp/lumivex-lock-x11-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const pid_t pid = spawn({kLumivex, "--lock"}, {"PATH=/usr/bin:/bin", "DISPLAY=:97"}, pattern);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    const std::string said = readAll(pattern);
+    unlink(pattern);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_NE(said.find("XScreenSaver"), std::string::npos) << said;
+    EXPECT_NE(said.find("use your desktop's lock screen"), std::string::npos) << said;
+}
+
 // A compositor without ext-session-lock-v1 (Debian 12's sway 1.7; sway 1.10
 // told to leave it unbound): the run ends with 1, says what to use
 // instead, and covers nothing.
