@@ -6,16 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
-// How long the saver stays under a new lock before it goes.
-constexpr std::int64_t kHandoverNs = 1500 * kMs;
+// How often the locker's word is looked for while the saver waits for it.
+constexpr int kHandoverPollMs = 50;
 // A locker killed this soon after its start is replaced after this much.
 constexpr std::int64_t kRestartGapNs = 500 * kMs;
 // One that refuses (no lock here, another holds it) does so at once; one
@@ -28,13 +31,18 @@ void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
     std::vector<const char*> argv{"lumivex", "--lock"};
     for (const std::string& argument : lock.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
+    int word[2] = {-1, -1};
+    if (pipe2(word, O_CLOEXEC | O_NONBLOCK) != 0) word[0] = word[1] = -1;
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
         std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
+        if (word[0] >= 0) close(word[0]), close(word[1]);
         return;
     }
     if (pid == 0) {
+        if (word[1] >= 0 && fcntl(word[1], F_SETFD, 0) == 0)
+            setenv("LUMIVEX_LOCKED_FD", std::to_string(word[1]).c_str(), 1);
         // Unlike the saver, no death signal from the watcher: the locker
         // stays until the password. The watcher's blocked signals are not its.
         sigset_t none;
@@ -46,6 +54,10 @@ void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
         std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
         _exit(127);
     }
+    if (word[1] >= 0) close(word[1]);
+    if (lock.locked_pipe >= 0) close(lock.locked_pipe);
+    lock.locked_pipe = word[0];
+    lock.locked = false;
     lock.locker = pid;
     lock.locker_since_ns = now_ns;
     lock.done_this_time = true;
@@ -71,18 +83,21 @@ int lockAfterTurn(LockAfter& lock, bool saver_shows, std::int64_t now_ns, bool& 
     }
     if (lock.saver_since_ns == 0) lock.saver_since_ns = now_ns;
     if (lockerRuns(lock)) {
-        const std::int64_t handed = lock.locker_since_ns + kHandoverNs;
-        if (now_ns >= handed) {
+        char byte = 0;
+        if (!lock.locked && lock.locked_pipe >= 0 && read(lock.locked_pipe, &byte, 1) == 1) lock.locked = true;
+        if (lock.locked) {
             stop_saver = true;
             return -1;
         }
-        return static_cast<int>((handed - now_ns + kMs - 1) / kMs);
+        // No word (yet, or ever, from a locker that asked the desktop's):
+        // the saver stays over the screen.
+        return lock.locked_pipe >= 0 ? kHandoverPollMs : -1;
     }
     if (lock.done_this_time) return -1;
     const std::int64_t due = lock.saver_since_ns + static_cast<std::int64_t>(lock.seconds) * 1000 * kMs;
     if (now_ns < due) return static_cast<int>((due - now_ns + kMs - 1) / kMs);
     startLocker(lock, now_ns);
-    return static_cast<int>(kHandoverNs / kMs);
+    return kHandoverPollMs;
 }
 
 void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
@@ -90,6 +105,8 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
     int status = 0;
     if (waitpid(lock.locker, &status, WNOHANG) != lock.locker) return;
     lock.locker = -1;
+    if (lock.locked_pipe >= 0) close(lock.locked_pipe);
+    lock.locked_pipe = -1;
     const bool failed_late = WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
                              now_ns - lock.locker_since_ns >= kRefusedWithinNs;
     if (!WIFSIGNALED(status) && !failed_late) return;

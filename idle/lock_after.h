@@ -1,6 +1,7 @@
 // lumivex --idle --lock-after SECONDS: the lock that follows the saver.
-// Once the saver has shown that long, `lumivex --lock` starts beside it (the
-// saver keeps the screen covered until the lock is up, then goes). Input
+// Once the saver has shown that long, `lumivex --lock` starts beside it; the
+// saver keeps the screen covered until the locker says the compositor has
+// locked the session (a byte on a pipe, LUMIVEX_LOCKED_FD), then goes. Input
 // before then ends the saver as ever; after it, only the password. A
 // locker killed (by a signal, SIGKILL included), or one that fails after it
 // had the lock, is replaced at once by a new one, which takes the abandoned
@@ -24,6 +25,8 @@ struct LockAfter {
     pid_t locker = -1;
     std::int64_t saver_since_ns = 0;   // when the saver showed; 0: none shows
     std::int64_t locker_since_ns = 0;  // when the locker started
+    int locked_pipe = -1;              // the locker's word that the lock is up
+    bool locked = false;               // and it came
     bool done_this_time = false;       // locked (or refused) since the saver showed
     // logind, where it runs: its Lock signal locks at once, and with
     // --lock-after a sleep while the saver shows waits for the lock.
@@ -32,8 +35,8 @@ struct LockAfter {
 };
 
 // One turn of the watcher's loop, given whether its saver shows now:
-// starts the locker when it is time. Sets stop_saver once the lock has had
-// time to come up over the saver. Returns how long the loop may wait before
+// starts the locker when it is time. Sets stop_saver once the lock is up
+// over the saver. Returns how long the loop may wait before
 // the next turn is due (-1: no deadline).
 int lockAfterTurn(LockAfter& lock, bool saver_shows, std::int64_t now_ns, bool& stop_saver);
 // After SIGCHLD: collects a locker that ended, starting a new one if a

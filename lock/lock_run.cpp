@@ -1,5 +1,8 @@
 #include "lock/lock_run.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -86,11 +89,20 @@ void setLockedHint(bool locked) {
     if (module) module->set_locked_hint(locked, why);
 }
 
+// A watcher that started this locker waits for this word to take its saver away.
+void tellTheWatcher() {
+    const char* named = std::getenv("LUMIVEX_LOCKED_FD");
+    if (!named || !*named) return;
+    const int fd = std::atoi(named);
+    if (fd > 2 && write(fd, "L", 1) == 1) close(fd);
+}
+
 void followCheck(HWND window) {
 #ifdef LUMIVEX_WAYLAND
     if (!lock.hinted && lvWaylandLocked(window)) {
         lock.hinted = true;
         setLockedHint(true);
+        tellTheWatcher();
     }
 #endif
     switch (pollPamChecker(lock.checker)) {
@@ -187,6 +199,8 @@ int runLock(const Options& options) {
     }
 #ifdef LUMIVEX_WAYLAND
     if (!lvWaylandOffersSessionLock()) return askTheDesktop();
+    // A locker never dies of a reader gone (the watcher's word pipe).
+    signal(SIGPIPE, SIG_IGN);
     static PasswordField field;
     if (!field.usable()) return refuse("no memory for the password");
     if (!field.lockedInMemory())
