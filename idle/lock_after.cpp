@@ -49,7 +49,7 @@ void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         setsid();
-        if (answering) setenv("LUMIVEX_LOCK_FOR_LOGIND", "1", 1);
+        setenv(answering ? "LUMIVEX_LOCK_FOR_LOGIND" : "LUMIVEX_LOCK_FOR_WATCHER", "1", 1);
         execv("/proc/self/exe", const_cast<char* const*>(argv.data()));
         std::fprintf(stderr, "lumivex: cannot start the locker: %s\n", std::strerror(errno));
         _exit(127);

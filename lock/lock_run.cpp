@@ -192,6 +192,9 @@ int runLock(const Options& options) {
     const bool wayland = false;
 #endif
     if (!wayland) {
+        // The watcher's --lock-after on X11: the desktop's locker, if one
+        // answers logind.
+        if (isSet("LUMIVEX_LOCK_FOR_WATCHER") && isSet("DISPLAY")) return askTheDesktop();
         if (x11_asked || isSet("DISPLAY"))
             return refuse("on X11 lumivex does not lock the screen itself (an X locker that dies unlocks the "
                           "session): let XScreenSaver lock it, which shows lumivex, or use your desktop's lock screen");
