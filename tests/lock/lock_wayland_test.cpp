@@ -70,26 +70,38 @@ bool type(Session& session, const std::string& text, bool enter) {
 class LockFixture : public ::testing::Test {
 protected:
     PamServices pam{kPassword};
-    CompositorSession* keyboard_session = nullptr;
-    Program keyboard;
+    Program keyboard, backdrop;
 
     // The headless seat has no keyboard until a virtual one comes, and the
     // keys sent as it comes reach no client yet: one stays for the test, as
     // a real keyboard is there before the lock.
+    void holdKeyboard(CompositorSession& session) {
+        if (keyboard.pid > 0) return;
+        keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
+        sleepFor(0.5);
+    }
+
+    // A desktop of its own colour under everything, to tell from the lock.
+    template <typename Session>
+    bool showDesktop(Session& session) {
+        backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+        return within(4, [&] { return desktopShows(session, "HEADLESS-1"); });
+    }
+
     template <typename Session>
     Program lock(Session& session) {
-        if (!keyboard_session) {
-            keyboard_session = &session;
-            keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
-            sleepFor(0.5);
-        }
+        holdKeyboard(session);
         return session.start({kLumivex, "--lock", "--clock", "1000"}, pam.env());
     }
 
+    // The session is gone by now (a local of the test): its clients are
+    // ours to collect.
     void TearDown() override {
-        if (keyboard_session && keyboard.pid > 0) {
-            kill(keyboard.pid, SIGTERM);
-            keyboard_session->wait(keyboard, 5);
+        for (Program* program : {&keyboard, &backdrop}) {
+            if (program->pid <= 0) continue;
+            kill(program->pid, SIGTERM);
+            waitpid(program->pid, nullptr, 0);
+            unlink(program->errors_path.c_str());
         }
     }
 };
@@ -102,8 +114,8 @@ using LockSway = LockFixture;
 TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
     ASSERT_TRUE(pam.ok());
     START_SWAY(session, {"resolution 480x360 position 0 0 scale 2", "resolution 400x300 position 240 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1") && desktopShows(session, "HEADLESS-2"); }));
+    ASSERT_TRUE(showDesktop(session));
+    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-2"); }));
 
     Program locker = lock(session);
     ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1") && covered(session, "HEADLESS-2"); }))
@@ -142,8 +154,6 @@ TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
     EXPECT_EQ(ended.status, 0) << ended.errors;
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1") && desktopShows(session, "HEADLESS-2"); }));
     EXPECT_EQ(ended.errors.find("horse"), std::string::npos) << ended.errors;
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // A locker killed leaves the session locked and keys unlock nothing; a new
@@ -151,8 +161,7 @@ TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
 TEST_F(LockSway, KilledLockerLeavesItLockedUntilANewOneUnlocks) {
     ASSERT_TRUE(pam.ok());
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    ASSERT_TRUE(showDesktop(session));
     Program first = lock(session);
     ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
     kill(first.pid, SIGKILL);
@@ -169,8 +178,6 @@ TEST_F(LockSway, KilledLockerLeavesItLockedUntilANewOneUnlocks) {
     Ended ended = session.wait(second, 8);
     EXPECT_EQ(ended.status, 0) << ended.errors;
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // While one lumivex holds the lock, a second is refused and says so.
@@ -222,8 +229,7 @@ using LockLabwc = LockFixture;
 TEST_F(LockLabwc, LocksAndOnlyThePasswordUnlocks) {
     ASSERT_TRUE(pam.ok());
     START_SESSION(LabwcSession, session, 1);
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    ASSERT_TRUE(showDesktop(session));
     Program locker = lock(session);
     ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(locker, 0).errors;
     sleepFor(0.5);
@@ -246,8 +252,6 @@ TEST_F(LockLabwc, LocksAndOnlyThePasswordUnlocks) {
     Ended ended = session.wait(second, 8);
     EXPECT_EQ(ended.status, 0) << ended.errors;
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // The watcher's locker, by its command line: a child of the watcher's.
@@ -276,10 +280,8 @@ using LockWatcher = LockFixture;
 TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
     ASSERT_TRUE(pam.ok());
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
-    keyboard_session = &session;
+    ASSERT_TRUE(showDesktop(session));
+    holdKeyboard(session);
     std::vector<std::string> env = pam.env();
     Program watcher = session.start({kLumivex, "--idle", "1", "--lock-after", "1", "--clock", "1000"}, env);
     ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
@@ -310,8 +312,6 @@ TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
     for (int round = 0; round < 80 && !gone(second); ++round) sleepFor(0.1);
     EXPECT_TRUE(gone(second));
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // Input before the lock ends the saver with no password and no lock: the
@@ -319,10 +319,8 @@ TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
 TEST_F(LockWatcher, InputBeforeTheLockEndsTheSaver) {
     ASSERT_TRUE(pam.ok());
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
-    keyboard_session = &session;
+    ASSERT_TRUE(showDesktop(session));
+    holdKeyboard(session);
     Program watcher = session.start({kLumivex, "--idle", "3", "--lock-after", "2"}, pam.env());
     ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
     ASSERT_TRUE(session.run({"wtype", "-k", "a"}));
@@ -333,8 +331,6 @@ TEST_F(LockWatcher, InputBeforeTheLockEndsTheSaver) {
         EXPECT_EQ(fileText("/proc/" + std::to_string(child) + "/cmdline").find("--lock"), std::string::npos);
     kill(watcher.pid, SIGTERM);
     session.wait(watcher, 5);
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // Where the compositor cannot lock, the desktop's own locker is asked
@@ -388,8 +384,7 @@ TEST_F(LockFixture, OnX11PointsToXScreenSaver) {
 // instead, and covers nothing.
 TEST_F(LockFixture, RefusedWhereTheCompositorCannotLock) {
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
+    ASSERT_TRUE(showDesktop(session));
     // No logind to ask either.
     std::vector<std::string> env{"DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"};
     if (compositorRoot().wanted) env.push_back("LUMIVEX_WAYLAND_WITHOUT=ext_session_lock_manager_v1");
@@ -401,8 +396,6 @@ TEST_F(LockFixture, RefusedWhereTheCompositorCannotLock) {
     OutputPicture shot;
     ASSERT_TRUE(session.grab("HEADLESS-1", shot));
     EXPECT_EQ(shot.count(kDesktop), shot.width * shot.height) << "nothing covered";
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // logind's Lock for our session (loginctl lock-session) locks it; the
@@ -412,10 +405,8 @@ TEST_F(LockWatcher, AnswersLogindsLock) {
     LogindStandIn logind(false);
     if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
-    ASSERT_TRUE(within(4, [&] { return desktopShows(session, "HEADLESS-1"); }));
-    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
-    keyboard_session = &session;
+    ASSERT_TRUE(showDesktop(session));
+    holdKeyboard(session);
     std::vector<std::string> env = pam.env();
     for (const std::string& entry : logind.env()) env.push_back(entry);
     Program watcher = session.start({kLumivex, "--idle", "600"}, env);
@@ -429,8 +420,6 @@ TEST_F(LockWatcher, AnswersLogindsLock) {
     EXPECT_TRUE(within(3, [&] { return logind.lockedHint().find("false") != std::string::npos; }));
     kill(watcher.pid, SIGTERM);
     session.wait(watcher, 5);
-    kill(backdrop.pid, SIGTERM);
-    session.wait(backdrop, 5);
 }
 
 // The system about to sleep while the saver shows, with --lock-after: the
@@ -440,8 +429,7 @@ TEST_F(LockWatcher, LocksBeforeSleepWhileTheSaverShows) {
     LogindStandIn logind(false);
     if (!logind.ok()) GTEST_SKIP() << "no dbus-daemon, gdbus or python3-dbusmock";
     START_SWAY(session, {"resolution 400x300 position 0 0"});
-    keyboard = session.start({"wtype", "-s", "600000", "-k", "Shift_L"});
-    keyboard_session = &session;
+    holdKeyboard(session);
     std::vector<std::string> env = pam.env();
     for (const std::string& entry : logind.env()) env.push_back(entry);
     Program watcher = session.start({kLumivex, "--idle", "1", "--lock-after", "600"}, env);
