@@ -43,6 +43,7 @@ bool lvWlWaitEvents(HWND handle, std::int64_t deadline_ns) {
     if (!window || window->failed) return false;
     wl_display* display = window->globals.display;
     for (;;) {
+        lvWlRepeatHeldKey(window->input, lvMonotonicNanoseconds());
         if (!afterDispatch(*window)) return false;
         if (!lvIsWindowAlive(handle)) return true;
         if (!lvWlPresentViews(*window)) return false;

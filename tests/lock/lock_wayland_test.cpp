@@ -137,6 +137,12 @@ TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
         OutputPicture typed;
         if (session.grab(output, typed)) keepShot(std::string("lock-sway-typed-") + output, typed);
     }
+    // Backspace held takes one character, then more as it repeats.
+    ASSERT_TRUE(type(session, "defgh", false));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 8; }));
+    ASSERT_TRUE(session.run({"wtype", "-P", "BackSpace", "-s", "1500", "-p", "BackSpace"}));
+    EXPECT_TRUE(within(1, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 0; }))
+        << "a held Backspace repeats: " << typedDots(session, {"HEADLESS-1", "HEADLESS-2"});
     ASSERT_TRUE(type(session, "d", false));
     ASSERT_TRUE(session.run({"wtype", "-k", "Escape"}));
     EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-1", "HEADLESS-2"}) == 0; }))
