@@ -261,8 +261,8 @@ TEST_F(LockLabwc, LocksAndOnlyThePasswordUnlocks) {
 }
 
 // The watcher's locker, by its command line: a child of the watcher's.
-pid_t lockerOf(pid_t watcher, pid_t not_this = -1) {
-    for (int round = 0; round < 40; ++round) {
+pid_t lockerOf(pid_t watcher, pid_t not_this = -1, double seconds = 4) {
+    for (int round = 0; round < seconds * 10; ++round) {
         for (pid_t child : childrenOf(watcher))
             if (child != not_this && fileText("/proc/" + std::to_string(child) + "/cmdline").find("--lock") !=
                                          std::string::npos)
@@ -304,8 +304,8 @@ TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
     ASSERT_TRUE(type(session, "abc", true));
     sleepFor(0.5);
     kill(locker, SIGKILL);
-    const pid_t second = lockerOf(watcher.pid, locker);
-    EXPECT_GT(second, 0) << "a new locker within 4 s";
+    const pid_t second = lockerOf(watcher.pid, locker, 2);
+    EXPECT_GT(second, 0) << "a new locker within 2 s";
     sleepFor(1);
     EXPECT_TRUE(covered(session, "HEADLESS-1"));
 
