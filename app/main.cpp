@@ -13,9 +13,11 @@
 #include "app/render.h"
 #include "app/setting_options.h"
 #include "app/setup_run.h"
+#include "idle/gnome_overview.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
 #include "idle/single_instance.h"
+#include "lock/lock_run.h"
 #include "saver/clock.h"
 
 namespace {
@@ -30,6 +32,7 @@ const char versionText[] =
 IdleWatch idleWatch(const Options& options) {
     IdleWatch watch;
     watch.seconds = options.idle_seconds;
+    watch.lock_after_seconds = options.lock_after_seconds;
     std::vector<std::string>& args = watch.saver_arguments;
     const SettingOptions& s = options.settings;
     const std::pair<const char*, const std::optional<std::int32_t>&> settings[] = {
@@ -80,13 +83,18 @@ int main(int argc, char** argv) {
         return renderToFile(options);
     case RunMode::idle:
         return runIdleWatch(idleWatch(options));
+    case RunMode::lock:
+        return runLock(options);
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
-    default: {
+    case RunMode::fullscreen: {
         // Held for the run: one full-screen saver per session.
         InstanceLock showing;
-        if (options.mode == RunMode::fullscreen && anotherSaverShows(options.display.empty(), showing)) return 0;
+        if (anotherSaverShows(options.display.empty(), showing)) return 0;
+        closeGnomeOverviewBeforeShowing();
         return runOnDisplay(options);
     }
+    default:
+        return runOnDisplay(options);
     }
 }

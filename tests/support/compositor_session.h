@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/session_process.h"
+
 struct OutputPicture {
     int width = 0;
     int height = 0;
@@ -60,6 +62,8 @@ public:
     virtual void kill();
 
 protected:
+    // argv after prefix, run where its program comes from.
+    std::vector<std::string> where(const std::vector<std::string>& argv, const std::vector<std::string>& prefix) const;
     // A private runtime folder; false (with why_) when none can be made.
     bool makeFolder();
     // When the tests run as root: the folder and what it holds go to
@@ -106,6 +110,26 @@ public:
     bool input(const std::vector<std::string>& steps);
 };
 
+// gnome-shell --headless with one virtual monitor, as GNOME's session
+// runs it (XDG_CURRENT_DESKTOP=GNOME), with a D-Bus session of its own and
+// a private system bus in place of the machine's (without one the shell
+// ends at start). It starts in its overview.
+class GnomeShellSession : public CompositorSession {
+public:
+    GnomeShellSession(int width, int height);
+    ~GnomeShellSession() override;
+    // The whole screen through the shell's screenshots.
+    bool grab(OutputPicture& picture);
+    // Whether the overview is open; false also when the shell does not answer.
+    bool overviewOpen();
+    // The environment a program of the session has.
+    const std::vector<std::string>& sessionEnv() const { return session_env_; }
+
+private:
+    Program system_bus_;
+    std::vector<std::string> session_env_;
+};
+
 struct KwinOptions {
     int width = 640, height = 480;  // logical pixels of each output
     int outputs = 1;                // Virtual-0, Virtual-1, ... left to right
@@ -138,6 +162,23 @@ public:
     WestonSession(int width, int height, int scale = 1);  // logical size
     // The desktop's picture in device pixels (weston-screenshooter).
     bool grab(OutputPicture& picture);
+    // The rows at the top that weston's panel keeps above a full-screen
+    // window that is not active: Debian 13's weston 14 does so, and its
+    // headless back end has no seat to make one active.
+    int panelAbove() const { return compositorRoot().wanted ? 32 * scale_ : 0; }
+
+private:
+    int scale_;
+};
+
+// labwc on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,
+// side by side, set otherwise through wlr-randr.
+class LabwcSession : public CompositorSession {
+public:
+    explicit LabwcSession(int outputs);
+    bool grab(const std::string& output, OutputPicture& picture) { return grabWithGrim(output, picture); }
+    // wlr-randr's arguments, e.g. {"--output", "HEADLESS-2", "--scale", "2"}.
+    bool randr(const std::vector<std::string>& arguments);
 };
 
 // cage on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,

@@ -24,13 +24,19 @@ KwinSession::KwinSession(const KwinOptions& options) {
         why_ = "not installed: " + missing;
         return;
     }
+    // KWin 6's virtual back end paints without OpenGL here, and then
+    // takes no screenshots: only what needs no pictures runs on it.
+    if (compositorRoot().wanted && options.background) {
+        why_ = "cannot run here: KWin 6 takes no screenshots without OpenGL";
+        return;
+    }
     if (!makeFolder()) return;
     // The installed binary asks for a capability (cap_sys_resource) that a
     // container's bounding set may lack, and then will not start at all; a
     // copy carries none.
     const std::string kwin = dir_ + "/kwin_wayland";
     std::error_code error;
-    if (!std::filesystem::copy_file(findProgram("kwin_wayland"), kwin, error)) {
+    if (!std::filesystem::copy_file(compositorRoot().path + findProgram("kwin_wayland"), kwin, error)) {
         why_ = "cannot copy kwin_wayland: " + error.message();
         return;
     }
@@ -51,6 +57,7 @@ KwinSession::KwinSession(const KwinOptions& options) {
         log,
         [&] {
             if (!busReady()) return false;
+            if (!options.background && compositorRoot().wanted) return true;
             if (options.background && background_.pid < 0)
                 background_ = start({WAYLAND_BACKGROUND_TOOL, colourText(kBackground)});
             return grab("Virtual-0", shot) && (!options.background || shot.at(0, 0) == kBackground);

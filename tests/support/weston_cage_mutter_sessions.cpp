@@ -24,7 +24,7 @@ bool MutterSession::input(const std::vector<std::string>& steps) {
     return runAsUser(argv);
 }
 
-WestonSession::WestonSession(int width, int height, int scale) {
+WestonSession::WestonSession(int width, int height, int scale) : scale_(scale) {
     const std::string missing = missingPrograms({"weston", "weston-screenshooter"});
     if (!missing.empty()) {
         why_ = "not installed: " + missing;
@@ -39,7 +39,7 @@ WestonSession::WestonSession(int width, int height, int scale) {
                              "--scale=" + std::to_string(scale), "--socket=wayland-weston", "--debug", "--no-config",
                              "--idle-time=0"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(argv, {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
+    server_ = spawn(inCompositorRoot(argv), {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
     // Ready once the desktop shell has faded in: two pictures alike, and
     // not black.
     OutputPicture shot, last;
@@ -71,7 +71,7 @@ CageSession::CageSession(int outputs) {
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("cage"), "-d", "--", findProgram("sleep"), "120"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(argv,
+    server_ = spawn(inCompositorRoot(argv),
                     {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
                      "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
                      "WLR_LIBINPUT_NO_DEVICES=1"},

@@ -1,0 +1,54 @@
+// lumivex on a headless GNOME Shell, seen through the shell's own
+// screenshots: the shell starts in its overview, which the saver closes so
+// that it covers the whole screen and gets the keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/support/session_process.h"
+#include "tests/wayland/test_support.h"
+
+namespace {
+
+#define START_GNOME(session, ...) START_SESSION(GnomeShellSession, session, __VA_ARGS__)
+
+// Slow ticks, so that the shot falls between two: the screen is the picture
+// lumivex --render makes after the ticks the saver counted (or one fewer).
+TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScreen) {
+    START_GNOME(session, 640, 480);
+    ASSERT_TRUE(session.overviewOpen()) << "the shell did not start in its overview";
+    std::vector<std::string> env = session.sessionEnv();
+    env.insert(env.end(), {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
+    Program saver = session.startAsUser({kLumivex, "--fullscreen", "--clock", "1000"}, env);
+    sleepFor(2.4);
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab(shot));
+    EXPECT_FALSE(session.overviewOpen()) << "the overview is still open";
+    kill(saver.pid, SIGTERM);
+    Ended ended = session.wait(saver, 5);
+    ASSERT_TRUE(ended.exited) << ended.errors;
+    const long ticks = reportedTicks(ended.errors);
+    ASSERT_GE(ticks, 2) << ended.errors;
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    bool equal = false;
+    for (long n = ticks; n >= ticks - 1 && !equal; --n) equal = rendered(session, 640, 480, n).pixels == shot.pixels;
+    if (!equal) keepShot("screen", shot);
+    EXPECT_TRUE(equal) << "the screen differs from lumivex --render after " << ticks << " ticks";
+}
+
+// Once the overview is closed the keys are the saver's: Escape ends it
+// (with the overview open, the shell took it to close the overview).
+TEST(GnomeFullScreen, AKeyEndsItAfterTheOverviewClosed) {
+    START_GNOME(session, 640, 480);
+    if (compositorRoot().wanted)
+        GTEST_SKIP() << "GNOME Shell 48 run as nobody takes no keys through its remote desktop here (left to look into)";
+    Program saver = session.startAsUser({kLumivex, "--fullscreen"}, session.sessionEnv());
+    sleepFor(2.0);
+    ASSERT_TRUE(running(saver)) << "lumivex ended on GNOME";
+    ASSERT_TRUE(session.runAsUser({MUTTER_INPUT, "key", "Escape"})) << session.lastErrors();
+    Ended ended = session.wait(saver, 5);
+    EXPECT_TRUE(ended.exited) << "Escape did not end the saver";
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+}  // namespace
