@@ -166,6 +166,33 @@ TEST(IdleSway, NoSaverWhileTheDesktopsLockScreenIsUp) {
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 
+// GNOME Shell builds its lock screen where a display manager answers (a
+// stand-in here); locked, it says so on org.gnome.ScreenSaver, and the
+// watcher ends its saver and shows none under the shield.
+TEST(IdleGnome, TheShellsLockScreenEndsTheSaverAndNoneShowsUnderIt) {
+    GnomeShellSession shell(640, 480, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "2"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "no saver while the desktop's lock screen is up (org.gnome.ScreenSaver",
+                            kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+
+    ASSERT_TRUE(shell.runAsUser({"/usr/bin/gdbus", "call", "--session", "-d", "org.gnome.Shell.ScreenShield", "-o",
+                                 "/org/gnome/ScreenSaver", "-m", "org.gnome.ScreenSaver.Lock"}))
+        << shell.lastErrors();
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait))
+        << "the saver went on under GNOME's lock screen: " << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed under GNOME's lock screen";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
 TEST(IdleMutter, ShowsThroughTheIdleMonitorAndInputEndsIt) {
     MutterSession mutter(640, 480);
     NEED(mutter);

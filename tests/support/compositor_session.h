@@ -116,7 +116,10 @@ public:
 // ends at start). It starts in its overview.
 class GnomeShellSession : public CompositorSession {
 public:
-    GnomeShellSession(int width, int height);
+    // With display_manager, a stand-in for GNOME's display manager answers
+    // on the system bus (python3-dbusmock), and the shell builds its lock
+    // screen.
+    GnomeShellSession(int width, int height, bool display_manager = false);
     ~GnomeShellSession() override;
     // The whole screen through the shell's screenshots.
     bool grab(OutputPicture& picture);
@@ -126,7 +129,9 @@ public:
     const std::vector<std::string>& sessionEnv() const { return session_env_; }
 
 private:
-    Program system_bus_;
+    bool standInDisplayManager(const std::string& system_address);
+
+    Program system_bus_, display_manager_;
     std::vector<std::string> session_env_;
 };
 
