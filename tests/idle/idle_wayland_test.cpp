@@ -193,6 +193,29 @@ TEST(IdleGnome, TheShellsLockScreenEndsTheSaverAndNoneShowsUnderIt) {
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 
+// An inhibitor held through GNOME's real session manager keeps the saver
+// away; once it is gone the saver shows.
+TEST(IdleGnome, AnInhibitorThroughGnomeSessionKeepsItAway) {
+    GnomeShellSession shell(640, 480, false, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    Program inhibitor = shell.startAsUser({"gnome-session-inhibit", "--inhibit", "idle", "sleep", "120"}, env);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(waitpid(inhibitor.pid, nullptr, WNOHANG), 0) << fileText(inhibitor.errors_path);
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "1"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through org.gnome.Mutter.IdleMonitor", kWait))
+        << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed while gnome-session held an inhibitor";
+    kill(inhibitor.pid, SIGTERM);
+    shell.wait(inhibitor, kWait);
+    EXPECT_GT(waitForChild(watcher.pid, kWait), 0) << "no saver once the inhibitor was gone";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
 TEST(IdleMutter, ShowsThroughTheIdleMonitorAndInputEndsIt) {
     MutterSession mutter(640, 480);
     NEED(mutter);

@@ -118,8 +118,10 @@ class GnomeShellSession : public CompositorSession {
 public:
     // With display_manager, a stand-in for GNOME's display manager answers
     // on the system bus (python3-dbusmock), and the shell builds its lock
-    // screen.
-    GnomeShellSession(int width, int height, bool display_manager = false);
+    // screen. With gnome_session the shell is the one required part of a
+    // session that GNOME's own session manager runs, which answers for
+    // inhibitors (gnome-session-inhibit).
+    GnomeShellSession(int width, int height, bool display_manager = false, bool gnome_session = false);
     ~GnomeShellSession() override;
     // The whole screen through the shell's screenshots.
     bool grab(OutputPicture& picture);

@@ -8,8 +8,16 @@
 #include "tests/support/compositor_session.h"
 #include "tests/support/session_process.h"
 
-GnomeShellSession::GnomeShellSession(int width, int height, bool display_manager) {
-    const std::string missing = missingPrograms({"gnome-shell", "dbus-run-session", "dbus-daemon"});
+namespace {
+
+constexpr char kSessionManager[] = "/usr/libexec/gnome-session-binary";
+
+}  // namespace
+
+GnomeShellSession::GnomeShellSession(int width, int height, bool display_manager, bool gnome_session) {
+    std::string missing = missingPrograms({"gnome-shell", "dbus-run-session", "dbus-daemon"});
+    if (missing.empty() && gnome_session && access((compositorRoot().path + kSessionManager).c_str(), X_OK) != 0)
+        missing = kSessionManager;
     if (!missing.empty()) {
         why_ = "not installed: " + missing;
         return;
@@ -19,6 +27,17 @@ GnomeShellSession::GnomeShellSession(int width, int height, bool display_manager
     // cannot lock without GNOME's display manager: this user has seen it.
     std::filesystem::create_directories(dir_ + "/.local/share/gnome-shell");
     std::ofstream(dir_ + "/.local/share/gnome-shell/lock-warning-shown").close();
+    const std::string shell_command = "gnome-shell --headless --wayland --no-x11 --virtual-monitor " +
+                                      std::to_string(width) + "x" + std::to_string(height);
+    if (gnome_session) {
+        std::filesystem::create_directories(dir_ + "/.local/share/gnome-session/sessions");
+        std::filesystem::create_directories(dir_ + "/.local/share/applications");
+        std::ofstream(dir_ + "/.local/share/gnome-session/sessions/lumivex-test.session")
+            << "[GNOME Session]\nName=Lumivex test\nRequiredComponents=lumivex-test-shell;\n";
+        std::ofstream(dir_ + "/.local/share/applications/lumivex-test-shell.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Headless shell\nNoDisplay=true\nExec=" << shell_command
+            << "\n";
+    }
     // Not as root, which it warns of too.
     if (!giveFolderToNobody()) return;
     const passwd* nobody = getpwnam("nobody");
@@ -43,12 +62,16 @@ GnomeShellSession::GnomeShellSession(int width, int height, bool display_manager
     // The shell locks only where systemd's seats are: the root sees this
     // machine's.
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
+                                 "XDG_DATA_DIRS=" + dir_ + "/.local/share:/usr/share",
                                  "LUMIVEX_DEBIAN13_BIND=/run/systemd"};
     env.insert(env.end(), session_env_.begin(), session_env_.end());
     const std::string log = dir_ + ".log";
-    startInOwnBus({findProgram("gnome-shell"), "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                   std::to_string(width) + "x" + std::to_string(height)},
-                  env, log);
+    if (gnome_session)
+        startInOwnBus({kSessionManager, "--session=lumivex-test"}, env, log);
+    else
+        startInOwnBus({findProgram("gnome-shell"), "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                       std::to_string(width) + "x" + std::to_string(height)},
+                      env, log);
     OutputPicture shot;
     waitUntilReady(log, [&] { return busReady() && grab(shot); }, 30);
 }
