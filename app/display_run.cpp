@@ -2,20 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <cstring>
 
 #include "app/tick_report.h"
 #include "platform/winapi/end_signals.h"
+#include "platform/winapi/user/display_backend.h"
 #include "platform/screensaver.h"
-#include "platform/x11/x11_backend.h"
-#ifdef LUMIVEX_WAYLAND
-#include "platform/wayland/wayland_backend.h"
-#endif
 
 namespace {
 
+// In the order taken when nothing forces the choice: Wayland when its
+// compositor answers and no X display was named, X11 otherwise.
+const LvDisplayBackend* const kBackends[] = {&lvWaylandBackend, &lvX11Backend};
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // --root: XScreenSaver names its window in XSCREENSAVER_WINDOW; without it, the root window.
-bool rootTarget(LvX11Target& target) {
+bool rootTarget(LvDisplayTarget& target) {
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
     if (!named || !*named) {
         target.window_id = 0;
@@ -30,54 +36,9 @@ bool rootTarget(LvX11Target& target) {
     return true;
 }
 
-enum class Backend { x11, wayland, none };
-
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-// --window and --fullscreen go to Wayland when its compositor answers and
-// no X display was named, to X11 otherwise; LUMIVEX_BACKEND forces either.
-// --root and --window-id draw into X windows: always X11.
-Backend chooseBackend(const Options& options, int& status) {
-    if (options.mode == RunMode::root || options.mode == RunMode::window_id) return Backend::x11;
-    const char* forced = std::getenv("LUMIVEX_BACKEND");
-    if (forced && *forced) {
-        std::string_view name = forced;
-        if (name == "x11") return Backend::x11;
-        if (name == "wayland") {
-#ifdef LUMIVEX_WAYLAND
-            return Backend::wayland;
-#else
-            std::fputs("lumivex: LUMIVEX_BACKEND=wayland, but this lumivex was built without Wayland\n", stderr);
-            status = 1;
-            return Backend::none;
-#endif
-        }
-        std::fprintf(stderr, "lumivex: LUMIVEX_BACKEND='%s' is neither x11 nor wayland\n", forced);
-        status = 2;
-        return Backend::none;
-    }
-#ifdef LUMIVEX_WAYLAND
-    if (options.display.empty() && lvWaylandAvailable()) return Backend::wayland;
-    // Neither answers: say what was tried (without Wayland, X11 says).
-    if (!isSet("DISPLAY")) {
-        if (isSet("WAYLAND_DISPLAY"))
-            std::fprintf(stderr, "lumivex: DISPLAY is not set, and no Wayland compositor answers at '%s'\n",
-                         std::getenv("WAYLAND_DISPLAY"));
-        else
-            std::fputs("lumivex: DISPLAY is not set, nor WAYLAND_DISPLAY: there is no display to show the saver on\n",
-                       stderr);
-        status = 1;
-        return Backend::none;
-    }
-#endif
-    return Backend::x11;
-}
-
-HWND createOnX11(const Options& options, int* failure_status) {
-    LvX11Target target;
+// False (status set) when the options name no window to draw into.
+bool targetOf(const Options& options, LvDisplayTarget& target, int& status) {
+    target.display = options.display.empty() ? nullptr : options.display.c_str();
     switch (options.mode) {
     case RunMode::fullscreen:
         target.mode = LvWindowMode::FullScreen;
@@ -89,8 +50,8 @@ HWND createOnX11(const Options& options, int* failure_status) {
     case RunMode::root:
         target.mode = LvWindowMode::Embedded;
         if (!rootTarget(target)) {
-            *failure_status = 2;
-            return nullptr;
+            status = 2;
+            return false;
         }
         break;
     default:
@@ -99,54 +60,73 @@ HWND createOnX11(const Options& options, int* failure_status) {
         target.height = options.height;
         break;
     }
-    return lvX11CreateWindow(ScreenSaverProc, target, failure_status);
+    return true;
 }
 
-#ifdef LUMIVEX_WAYLAND
-HWND createOnWayland(const Options& options, int*) {
-    LvWaylandTarget target;
-    target.mode = options.mode == RunMode::fullscreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
-    target.width = options.width;
-    target.height = options.height;
-    return lvWaylandCreateWindow(ScreenSaverProc, target);
+const LvDisplayBackend* namedBackend(const char* name, int& status) {
+    for (const LvDisplayBackend* backend : kBackends) {
+        if (std::strcmp(backend->name, name) != 0) continue;
+        if (backend->built) return backend;
+        std::fprintf(stderr, "lumivex: LUMIVEX_BACKEND=%s, but this lumivex was built without %s\n", backend->name,
+                     backend->title);
+        status = 1;
+        return nullptr;
+    }
+    std::fprintf(stderr, "lumivex: LUMIVEX_BACKEND='%s' is neither x11 nor wayland\n", name);
+    status = 2;
+    return nullptr;
 }
-#endif
 
-// What a back end adds to the run: making the window, and how it ended.
-struct BackendRun {
-    // Null after a message on standard error, with *failure_status set
-    // when it is not 1.
-    HWND (*create)(const Options& options, int* failure_status);
-    // Non-zero when the back end failed, whatever the saver's exit code.
-    int (*end_status)(HWND window);
-};
+// Neither display answers: say what was tried.
+void sayNoDisplay() {
+    if (isSet("WAYLAND_DISPLAY"))
+        std::fprintf(stderr, "lumivex: DISPLAY is not set, and no Wayland compositor answers at '%s'\n",
+                     std::getenv("WAYLAND_DISPLAY"));
+    else
+        std::fputs("lumivex: DISPLAY is not set, nor WAYLAND_DISPLAY: there is no display to show the saver on\n",
+                   stderr);
+}
 
-int runSaver(const Options& options, const BackendRun& backend) {
-    installTickReport();
-    int failure = 1;
-    HWND window = backend.create(options, &failure);
-    if (!window) return failure;
-    int code = lvRunMessageLoop(window);
-    printTickReportIfWanted();
-    int end = backend.end_status(window);
-    lvReleaseWindow(window);
-    // A signal that ended the run through the loop ends the process now.
-    lvEndAsSignalled();
-    return end != 0 ? end : code;
+// A window someone else owns goes to a back end that embeds; otherwise
+// LUMIVEX_BACKEND forces one by name, or the first whose display answers
+// is taken. When none answers, a lone back end built says itself why.
+const LvDisplayBackend* chosenBackend(const LvDisplayTarget& target, int& status) {
+    if (target.mode == LvWindowMode::Embedded) {
+        for (const LvDisplayBackend* backend : kBackends)
+            if (backend->built && backend->embeds) return backend;
+    } else if (const char* forced = std::getenv("LUMIVEX_BACKEND"); forced && *forced) {
+        return namedBackend(forced, status);
+    }
+    const LvDisplayBackend* lone = nullptr;
+    int built = 0;
+    for (const LvDisplayBackend* backend : kBackends) {
+        if (!backend->built) continue;
+        if (backend->answers(target)) return backend;
+        lone = backend;
+        ++built;
+    }
+    if (built == 1) return lone;
+    sayNoDisplay();
+    status = 1;
+    return nullptr;
 }
 
 }  // namespace
 
 int runOnDisplay(const Options& options) {
-    int refused = 1;
-    switch (chooseBackend(options, refused)) {
-    case Backend::none:
-        return refused;
-#ifdef LUMIVEX_WAYLAND
-    case Backend::wayland:
-        return runSaver(options, BackendRun{createOnWayland, lvWaylandEndStatus});
-#endif
-    default:
-        return runSaver(options, BackendRun{createOnX11, lvX11EndStatus});
-    }
+    int failure = 1;
+    LvDisplayTarget target;
+    if (!targetOf(options, target, failure)) return failure;
+    const LvDisplayBackend* backend = chosenBackend(target, failure);
+    if (!backend) return failure;
+    installTickReport();
+    HWND window = backend->create_window(ScreenSaverProc, target, &failure);
+    if (!window) return failure;
+    int code = lvRunMessageLoop(window);
+    printTickReportIfWanted();
+    int end = backend->end_status(window);
+    lvReleaseWindow(window);
+    // A signal that ended the run through the loop ends the process now.
+    lvEndAsSignalled();
+    return end != 0 ? end : code;
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/setting_options.h"
 #include "text/ascii_case.h"
 #include "text/number_text.h"
 
@@ -161,12 +162,8 @@ struct Parser {
             }
             return setMode(autostart ? RunMode::idle_autostart : RunMode::idle, name);
         }
-        SettingOptions& settings = o.settings;
-        if (name == "--min-frames") return setting(name, inline_value, settings.frames_min);
-        if (name == "--max-frames") return setting(name, inline_value, settings.frames_max);
-        if (name == "--min-gap") return setting(name, inline_value, settings.gap_min);
-        if (name == "--max-gap") return setting(name, inline_value, settings.gap_max);
-        if (name == "--max-size") return setting(name, inline_value, settings.picture_max);
+        for (const SettingOption& option : kSettingOptions)
+            if (option.option && name == option.option) return setting(name, inline_value, o.settings.*option.value);
         // XScreenSaver's common hack options. A TrueColor picture needs no
         // colormap of its own, the window's visual is the one drawn with,
         // and there is no frame-rate display: accepted and ignored.

@@ -22,7 +22,7 @@ int fail(const std::string& error) {
 int runTicks(HWND window, const Options& options, GifWriter* gif) {
     std::string error;
     for (int tick = 1; tick <= options.ticks; ++tick) {
-        if (!lvHeadlessTick(window)) break;
+        if (!lvTickNow(window)) break;
         if (gif && tick % options.every == 0 && !gif->addFrame(*lvWindowFramebuffer(window), error))
             return fail(error);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/winapi/profile/profile_overrides.h"
 #include "saver/settings.h"
@@ -12,57 +13,64 @@ std::string text(std::int32_t value) {
     return std::to_string(value);
 }
 
-// The rule's message, naming the setting given; rules that only the file's
-// own values break are left to the saver, which replaces what it cannot use.
-bool explain(unsigned broken, const SettingOptions& given, const SettingNames& names, std::int32_t frames_min,
-             std::int32_t frames_max, std::string& error) {
-    const std::string from_file = " (from CONTROL.INI)";
-    if ((broken & kRuleFramesMinPositive) && given.frames_min) {
-        error = std::string(names.frames_min) + " must be 1 or more, not " + text(*given.frames_min);
-        return true;
-    }
-    if (broken & kRuleFramesMaxAboveMin) {
-        if (given.frames_spread && !given.frames_max) {
-            error = std::string(names.frames_spread) + " must be 1 or more, not " + text(*given.frames_spread);
-            return true;
-        }
-        if (given.frames_max) {
-            error = std::string(names.frames_max) + " " + text(frames_max) +
-                    " must be greater than the least number of frames, " + text(frames_min) +
-                    (given.frames_min ? "" : from_file);
-            return true;
-        }
-        if (given.frames_min) {
-            error = std::string(names.frames_min) + " " + text(frames_min) +
-                    " must be less than the greatest number of frames, " + text(frames_max) + from_file;
-            return true;
-        }
-    }
-    if ((broken & kRuleGapMinPositive) && given.gap_min) {
-        error = std::string(names.gap_min) + " must be 1 or more, not " + text(*given.gap_min);
-        return true;
-    }
-    if (broken & kRuleGapMaxNotBelowMin) {
-        if (given.gap_max) {
-            error = std::string(names.gap_max) + " " + text(DelayMax) + " must not be less than the least gap, " +
-                    text(DelayMin) + (given.gap_min ? "" : from_file);
-            return true;
-        }
-        if (given.gap_min) {
-            error = std::string(names.gap_min) + " " + text(DelayMin) + " must not be more than the greatest gap, " +
-                    text(DelayMax) + from_file;
-            return true;
-        }
-    }
-    if ((broken & kRulePictureAtLeast50) && given.picture_max) {
-        error = std::string(names.picture_max) + " must be 50 or more, not " + text(*given.picture_max);
+// A setting given below the least its rule allows, named as it was given.
+bool belowLeast(unsigned rule, const SettingOptions& given, const SettingNames& names, std::string& error) {
+    for (const SettingOption& setting : kSettingOptions) {
+        const std::optional<std::int32_t>& value = given.*setting.value;
+        if (setting.rule != rule || setting.least == 0 || !value || (setting.yields_to && given.*setting.yields_to))
+            continue;
+        error = std::string(names.of(setting.value)) + " must be " + text(setting.least) + " or more, not " + text(*value);
         return true;
     }
     return false;
 }
 
-bool override(const char* key, std::int32_t value) {
-    return lvSetProfileOverride(kSettingsSection, key, text(value).c_str());
+// The rule's message, naming the setting given; rules that only the file's
+// own values break are left to the saver, which replaces what it cannot use.
+bool explain(unsigned broken, const SettingOptions& given, const SettingNames& names, std::int32_t frames_min,
+             std::int32_t frames_max, std::string& error) {
+    const std::string from_file = " (from CONTROL.INI)";
+    for (unsigned rule : {kRuleFramesMinPositive, kRuleFramesMaxAboveMin, kRuleGapMinPositive, kRuleGapMaxNotBelowMin,
+                          kRulePictureAtLeast50}) {
+        if (!(broken & rule)) continue;
+        if (belowLeast(rule, given, names, error)) return true;
+        if (rule == kRuleFramesMaxAboveMin) {
+            if (given.frames_max) {
+                error = std::string(names.of(&SettingOptions::frames_max)) + " " + text(frames_max) +
+                        " must be greater than the least number of frames, " + text(frames_min) +
+                        (given.frames_min ? "" : from_file);
+                return true;
+            }
+            if (given.frames_min) {
+                error = std::string(names.of(&SettingOptions::frames_min)) + " " + text(frames_min) +
+                        " must be less than the greatest number of frames, " + text(frames_max) + from_file;
+                return true;
+            }
+        }
+        if (rule == kRuleGapMaxNotBelowMin) {
+            if (given.gap_max) {
+                error = std::string(names.of(&SettingOptions::gap_max)) + " " + text(DelayMax) +
+                        " must not be less than the least gap, " + text(DelayMin) + (given.gap_min ? "" : from_file);
+                return true;
+            }
+            if (given.gap_min) {
+                error = std::string(names.of(&SettingOptions::gap_min)) + " " + text(DelayMin) +
+                        " must not be more than the greatest gap, " + text(DelayMax) + from_file;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the options given set key: its own, or for the frame counts any
+// of theirs.
+bool determines(const SettingOptions& given, const char* key) {
+    const bool frames_given = given.frames_min || given.frames_max || given.frames_spread;
+    for (const SettingOption& option : kSettingOptions)
+        if (option.key && std::strcmp(option.key, key) == 0 && (option.frames ? frames_given : bool(given.*option.value)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -91,13 +99,12 @@ bool applySettingOptions(const SettingOptions& given, std::string& error, const 
     const unsigned broken = brokenSettingsRules(DelayMin, DelayMax, frames_min, spread, MaxSize);
     if (explain(broken, given, names, frames_min, frames_max, error)) return false;
 
+    MorphSteps = frames_min;
+    MorphDelay = spread;
     bool stored = true;
-    if (given.frames_min || given.frames_max || given.frames_spread) {
-        stored = override("MorphSteps", frames_min) && override("MorphDelay", spread);
-    }
-    if (given.gap_min) stored = stored && override("DelayMin", DelayMin);
-    if (given.gap_max) stored = stored && override("DelayMax", DelayMax);
-    if (given.picture_max) stored = stored && override("MaxSize", MaxSize);
+    for (const SettingKey& setting : kSettingKeys)
+        if (setting.loaded && determines(given, setting.key))
+            stored = stored && lvSetProfileOverride(kSettingsSection, setting.key, text(*setting.variable).c_str());
     if (!stored) {
         error = "cannot keep the settings options";
         return false;

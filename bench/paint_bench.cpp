@@ -87,7 +87,7 @@ void BM_BlitToWindow(benchmark::State& state)
     const int side = static_cast<int>(state.range(0));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
     LvFramebuffer framebuffer{pixels.data(), kWidth, kHeight, kWidth * 4, 4};
-    HDC window_dc = lvCreateWindowDC(nullptr, &framebuffer, nullptr);
+    HDC window_dc = lvCreateWindowDC(nullptr, &framebuffer);
     Surface surface;
     surface.create(side, side, 24);
     int x = 0;
@@ -111,7 +111,7 @@ void BM_BlitGlobeToBlackWindow(benchmark::State& state)
     constexpr int kPictureSide = 270;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
     LvFramebuffer framebuffer{pixels.data(), kWidth, kHeight, kWidth * 4, 4};
-    HDC window_dc = lvCreateWindowDC(nullptr, &framebuffer, nullptr, nullptr, true);
+    HDC window_dc = lvCreateWindowDC(nullptr, &framebuffer, nullptr, true);
     Surface surface;
     surface.create(kPictureSide, kPictureSide, 24);
     Dots globe(kSetCapacity);

@@ -22,17 +22,37 @@ Dots startDots(10000);
 Dots displayedDots(10000);
 Dots destDots(10000);
 
-std::int32_t windowWidth = 0;
-std::int32_t windowHeight = 0;
-std::int32_t imageSide = 0;
-std::int32_t pictureX = 0;
-std::int32_t pictureY = 0;
-std::int32_t velocityX = 3;
-std::int32_t velocityY = 5;
-double phase = 0.0;
-double phaseStep = 0.01;
-bool transitionRunning = false;
-UINT_PTR timerId = 0;
+namespace {
+
+// The driver's values at process start, which resetSaverState puts back.
+struct StartValues {
+    std::int32_t window_width = 0;
+    std::int32_t window_height = 0;
+    std::int32_t image_side = 0;
+    std::int32_t picture_x = 0;
+    std::int32_t picture_y = 0;
+    std::int32_t velocity_x = 3;
+    std::int32_t velocity_y = 5;
+    double phase = 0.0;
+    double phase_step = 0.01;
+    bool transition_running = false;
+    UINT_PTR timer_id = 0;
+};
+constexpr StartValues kStart;
+
+}  // namespace
+
+std::int32_t windowWidth = kStart.window_width;
+std::int32_t windowHeight = kStart.window_height;
+std::int32_t imageSide = kStart.image_side;
+std::int32_t pictureX = kStart.picture_x;
+std::int32_t pictureY = kStart.picture_y;
+std::int32_t velocityX = kStart.velocity_x;
+std::int32_t velocityY = kStart.velocity_y;
+double phase = kStart.phase;
+double phaseStep = kStart.phase_step;
+bool transitionRunning = kStart.transition_running;
+UINT_PTR timerId = kStart.timer_id;
 ShownArea shownArea;
 
 namespace {
@@ -325,23 +345,18 @@ void resetSaverState()
     transition.step();
     viewMatrix.setIdentity();
     rotationMatrix.setIdentity();
-    windowWidth = 0;
-    windowHeight = 0;
-    imageSide = 0;
-    pictureX = 0;
-    pictureY = 0;
-    velocityX = 3;
-    velocityY = 5;
-    phase = 0.0;
-    phaseStep = 0.01;
-    transitionRunning = false;
-    timerId = 0;
+    windowWidth = kStart.window_width;
+    windowHeight = kStart.window_height;
+    imageSide = kStart.image_side;
+    pictureX = kStart.picture_x;
+    pictureY = kStart.picture_y;
+    velocityX = kStart.velocity_x;
+    velocityY = kStart.velocity_y;
+    phase = kStart.phase;
+    phaseStep = kStart.phase_step;
+    transitionRunning = kStart.transition_running;
+    timerId = kStart.timer_id;
     shownArea.clear();
-    DelayMin = kDefaultDelayMin;
-    DelayMax = kDefaultDelayMax;
-    MorphDelay = kDefaultMorphDelay;
-    MorphSteps = kDefaultMorphSteps;
-    MaxSize = kDefaultMaxSize;
-    DelayCount = kDefaultDelayCount;
+    resetSettings();
     seedRandom(1);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/settings_file.h"
@@ -82,11 +83,18 @@ std::int32_t parseSettingValue(const char* text)
 void loadSettings()
 {
     const char* file = settingsFileForReading();
-    DelayMin = loadKey(file, "DelayMin", kDefaultDelayMin);
-    DelayMax = loadKey(file, "DelayMax", kDefaultDelayMax);
-    MorphDelay = loadKey(file, "MorphDelay", kDefaultMorphDelay);
-    MorphSteps = loadKey(file, "MorphSteps", kDefaultMorphSteps);
-    MaxSize = loadKey(file, "MaxSize", kDefaultMaxSize);
+    for (const SettingKey& setting : kSettingKeys) {
+        if (setting.loaded) {
+            *setting.variable = loadKey(file, setting.key, setting.start);
+        }
+    }
+}
+
+void resetSettings()
+{
+    for (const SettingKey& setting : kSettingKeys) {
+        *setting.variable = setting.start;
+    }
 }
 
 bool saveSettings()
@@ -96,9 +104,10 @@ bool saveSettings()
         std::int32_t value;
         bool written;
     };
-    Entry entries[] = {{"DelayMin", DelayMin, false},     {"DelayMax", DelayMax, false},
-                       {"DelayCount", DelayCount, false}, {"MorphDelay", MorphDelay, false},
-                       {"MorphSteps", MorphSteps, false}, {"MaxSize", MaxSize, false}};
+    Entry entries[std::size(kSettingKeys)];
+    for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
+        entries[i] = Entry{kSettingKeys[i].key, *kSettingKeys[i].variable, false};
+    }
 
     const char* file = settingsFileForWriting();
     // No place for the user's settings: never let the system pick one.

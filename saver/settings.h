@@ -20,6 +20,23 @@ extern std::int32_t MorphSteps;
 extern std::int32_t MaxSize;
 extern std::int32_t DelayCount;
 
+// The six values of the section in the order saveSettings writes them; the
+// five settings among them are read in the same order, DelayCount never.
+struct SettingKey {
+    const char* key;          // as CONTROL.INI names it
+    std::int32_t* variable;   // the module-level value
+    std::int32_t start;       // its value at process start, and the default for a missing key
+    bool loaded;              // false: written only
+};
+inline constexpr SettingKey kSettingKeys[] = {
+    {"DelayMin", &DelayMin, kDefaultDelayMin, true},       {"DelayMax", &DelayMax, kDefaultDelayMax, true},
+    {"DelayCount", &DelayCount, kDefaultDelayCount, false}, {"MorphDelay", &MorphDelay, kDefaultMorphDelay, true},
+    {"MorphSteps", &MorphSteps, kDefaultMorphSteps, true},  {"MaxSize", &MaxSize, kDefaultMaxSize, true},
+};
+
+// Puts all six back to their start values.
+void resetSettings();
+
 void loadSettings();
 // Writes the six keys in one change of the file: all of them or none. On
 // failure returns false and the system's last error (GetLastError) says why.

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int kBytesPerPixel = 3;
-constexpr int kMaxMonitors = 16;
-RECT monitor_rects[kMaxMonitors];
+// What windows made from now on are told.
+RECT monitor_rects[kLvMaxMonitors];
 int monitor_count = 0;
 int origin_x = 0;
 int origin_y = 0;
@@ -40,15 +40,6 @@ std::uint8_t* blackPixels(int width, int height)
     return pixels;
 }
 
-int headlessMonitors(HWND, RECT* rects, int capacity)
-{
-    int count = monitor_count < capacity ? monitor_count : capacity;
-    for (int i = 0; i < count; ++i) {
-        rects[i] = monitor_rects[i];
-    }
-    return count;
-}
-
 void releaseFramebuffer(HWND window)
 {
     LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
@@ -56,8 +47,10 @@ void releaseFramebuffer(HWND window)
     framebuffer->pixels = nullptr;
 }
 
-const LvBackend headless_backend{nullptr, nullptr, releaseFramebuffer, nullptr, headlessMonitors,
-                                  headlessOrigin};
+const LvBackend headless_backend{
+    .release = releaseFramebuffer,
+    .screen_origin = headlessOrigin,
+};
 
 }  // namespace
 
@@ -74,6 +67,10 @@ HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
     setup.mode = LvWindowMode::Headless;
     setup.framebuffer = LvFramebuffer{pixels, width, height, width * kBytesPerPixel, kBytesPerPixel};
     setup.backend = &headless_backend;
+    for (int i = 0; i < monitor_count; ++i) {
+        setup.monitors[i] = monitor_rects[i];
+    }
+    setup.monitor_count = monitor_count;
     HWND window = lvCreateWindow(setup);
     if (window == nullptr) {
         delete[] pixels;
@@ -81,21 +78,9 @@ HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height)
     return window;
 }
 
-bool lvHeadlessTick(HWND window)
-{
-    if (!lvIsWindowAlive(window) || lvQuitPending(nullptr)) {
-        return false;
-    }
-    lvFireAllTimers(window);
-    if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
-        lvSendMessage(window, WM_PAINT, 0, 0);
-    }
-    return lvIsWindowAlive(window) && !lvQuitPending(nullptr);
-}
-
 void lvHeadlessSetMonitors(const RECT* rects, int count)
 {
-    monitor_count = count < 0 ? 0 : (count > kMaxMonitors ? kMaxMonitors : count);
+    monitor_count = count < 0 ? 0 : (count > kLvMaxMonitors ? kLvMaxMonitors : count);
     for (int i = 0; i < monitor_count; ++i) {
         monitor_rects[i] = rects[i];
     }

@@ -1,5 +1,6 @@
 // The headless back end: a window whose framebuffer is memory of the
-// window's size, starting black, and whose ticks run as fast as asked.
+// window's size, starting black, and whose ticks run as fast as asked
+// (lvTickNow).
 #pragma once
 
 #include "platform/winapi/user/window.h"
@@ -10,14 +11,10 @@
 // with lvReleaseWindow.
 HWND lvHeadlessCreateWindow(WNDPROC proc, int width, int height);
 
-// One tick without waiting: WM_TIMER for each of the window's timers, then
-// WM_PAINT if the window is still invalid. Returns false once the window is
-// destroyed or a quit is pending (nothing is sent then).
-bool lvHeadlessTick(HWND window);
-
-// The monitors headless windows report, in screen coordinates with the
-// window at 0, 0 (at most 16; a count of 0 restores the default: the window
-// alone). For tests of layouts no display is needed for.
+// The monitors headless windows made from now on report, in screen
+// coordinates with the window at 0, 0 (at most kLvMaxMonitors; a count of
+// 0 restores the default: the window alone). For tests of layouts no
+// display is needed for.
 void lvHeadlessSetMonitors(const RECT* rects, int count);
 
 // Where headless windows say they lie on the screen (0, 0 unless set), as

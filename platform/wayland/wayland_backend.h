@@ -4,20 +4,15 @@
 // in device pixels through wl_shm buffers.
 #pragma once
 
-#include "platform/winapi/user/window.h"
-
-struct LvWaylandTarget {
-    LvWindowMode mode = LvWindowMode::Window;  // Window or FullScreen
-    int width = 800;                           // Window mode only, in logical pixels
-    int height = 600;
-};
+#include "platform/winapi/user/display_backend.h"
 
 // Whether WAYLAND_DISPLAY is set and a compositor answers there.
 bool lvWaylandAvailable();
 
 // Connects, makes the surfaces and creates the window object (which sends
-// WM_CREATE). Returns null after a message on standard error.
-HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target);
+// WM_CREATE) in Window or FullScreen mode. Returns null after a message
+// on standard error (failure_status stays 1).
+HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int* failure_status);
 
 // After the message loop: 0 when the window ended normally, 1 when the
 // compositor went away (the message has been printed).

@@ -102,6 +102,8 @@ bool lvWlApplyLayout(LvWlWindow& window) {
     LvFramebuffer* frame = window.window ? lvWindowFramebuffer(window.window) : &unused;
     lvWlResizePicture(window.picture, width, height, *frame);
     if (!window.window) return true;
+    RECT monitors[kLvMaxMonitors];
+    lvSetWindowMonitors(window.window, monitors, lvWlMonitors(window, monitors, kLvMaxMonitors));
     if (resized) lvSetWindowSize(window.window, width, height);
     if (window.mode == LvWindowMode::FullScreen)
         lvWlSend(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/winapi/user/window.h"
 #include "platform/wayland/wl_geometry.h"
 
 struct wl_output;
@@ -11,7 +12,7 @@ struct wl_registry;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
-inline constexpr int kLvWlMaxOutputs = 16;
+inline constexpr int kLvWlMaxOutputs = kLvMaxMonitors;
 
 struct LvWlOutputs;
 

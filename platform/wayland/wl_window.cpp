@@ -47,36 +47,29 @@ void place(HWND handle, int x, int y, int width, int height) {
         std::fputs("lumivex: out of memory for the picture\n", stderr);
 }
 
-void present(HWND handle, int x, int y, int width, int height) {
+void present(HWND handle, const LvWindowUpdate& update) {
     LvWlWindow* window = windowOf(handle);
     if (!window) return;
-    RECT lit{};
-    HDC dc = GetDC(handle);
-    if (dc && lvWindowDCLitBounds(dc, &lit))
-        lvWlSetPictureLit(window->picture, LvWlRect{lit.left, lit.top, lit.right, lit.bottom});
-    ReleaseDC(handle, dc);
-    const LvWlRect changed{x, y, x + width, y + height};
+    if (update.lit_known)
+        lvWlSetPictureLit(window->picture,
+                          LvWlRect{update.lit.left, update.lit.top, update.lit.right, update.lit.bottom});
+    const LvWlRect changed{update.damage.left, update.damage.top, update.damage.right, update.damage.bottom};
     for (LvWlView& view : window->views)
         if (!lvWlIntersect(changed, view.area).empty()) view.stale = true;
     // A failure has its message and end status; the loop then ends the run.
     if (!lvWlPresentViews(*window)) window->failed = true;
 }
 
-// The outputs' areas in the window, the one at the compositor's origin
-// first; in a window, the window.
-int monitors(HWND handle, RECT* rects, int capacity) {
-    LvWlWindow* window = windowOf(handle);
-    if (!window || capacity < 1) return 0;
-    if (window->mode != LvWindowMode::FullScreen) {
-        rects[0] = RECT{0, 0, window->width, window->height};
-        return 1;
-    }
+}  // namespace
+
+int lvWlMonitors(const LvWlWindow& window, RECT* rects, int capacity) {
+    if (window.mode != LvWindowMode::FullScreen) return 0;
     int count = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (int slot = 0; slot < kLvWlMaxOutputs; ++slot) {
-            const LvWlView& view = window->views[slot];
+            const LvWlView& view = window.views[slot];
             if (!view.surface || view.area.empty() || count >= capacity) continue;
-            const LvWlRect logical = lvWlLogicalRect(window->outputs.slots[slot]);
+            const LvWlRect logical = lvWlLogicalRect(window.outputs.slots[slot]);
             const bool primary = logical.left <= 0 && logical.top <= 0 && logical.right > 0 && logical.bottom > 0;
             if (primary != (pass == 0)) continue;
             rects[count++] = RECT{view.area.left, view.area.top, view.area.right, view.area.bottom};
@@ -84,6 +77,8 @@ int monitors(HWND handle, RECT* rects, int capacity) {
     }
     return count;
 }
+
+namespace {
 
 bool screenOrigin(HWND, int* x, int* y) {
     *x = 0;
@@ -110,7 +105,13 @@ void releaseWindow(LvWlWindow* window) {
 
 void release(HWND handle) { releaseWindow(windowOf(handle)); }
 
-constexpr LvBackend kBackend{present, lvWlWaitEvents, release, place, monitors, screenOrigin};
+constexpr LvBackend kBackend{
+    .present = present,
+    .wait_events = lvWlWaitEvents,
+    .release = release,
+    .place = place,
+    .screen_origin = screenOrigin,
+};
 
 bool anyOutput(const LvWlWindow& window) {
     for (const LvWlOutput& output : window.outputs.slots)
@@ -121,7 +122,7 @@ bool anyOutput(const LvWlWindow& window) {
 // Full screen waits for an output, as it does when all go later; the
 // window for its first configure, which may give it another size, and
 // for the outputs it enters, which give its scale.
-bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
+bool makeViews(LvWlWindow& window, const LvDisplayTarget& target) {
     if (target.mode == LvWindowMode::FullScreen) {
         if (!anyOutput(window)) std::fputs("lumivex: waiting for the Wayland compositor to report an output\n", stderr);
         while (!anyOutput(window))
@@ -140,7 +141,7 @@ bool makeViews(LvWlWindow& window, const LvWaylandTarget& target) {
 
 }  // namespace
 
-HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
+HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int*) {
     auto* window = new (std::nothrow) LvWlWindow;
     if (!window) {
         std::fputs("lumivex: not enough memory for a window\n", stderr);
@@ -161,6 +162,7 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvWaylandTarget& target) {
     setup.mode = window->mode;
     setup.backend = &kBackend;
     setup.backend_data = window;
+    setup.monitor_count = lvWlMonitors(*window, setup.monitors, kLvMaxMonitors);
     HWND handle = lvCreateWindow(setup);
     if (!handle) {
         releaseWindow(window);
@@ -176,3 +178,20 @@ int lvWaylandEndStatus(HWND handle) {
     LvWlWindow* window = windowOf(handle);
     return window ? window->end_status : 1;
 }
+
+namespace {
+
+// Unless an X display was named, where a compositor answers.
+bool waylandAnswers(const LvDisplayTarget& target) { return target.display == nullptr && lvWaylandAvailable(); }
+
+}  // namespace
+
+const LvDisplayBackend lvWaylandBackend{
+    .name = "wayland",
+    .title = "Wayland",
+    .built = true,
+    .embeds = false,
+    .answers = waylandAnswers,
+    .create_window = lvWaylandCreateWindow,
+    .end_status = lvWaylandEndStatus,
+};

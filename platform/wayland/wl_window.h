@@ -43,3 +43,7 @@ int lvWlViewOf(const LvWlWindow& window, const wl_surface* surface);
 void lvWlViewPoint(const LvWlWindow& window, int view, double x, double y, int* px, int* py);
 // Sends a message to the window, if there is one and it is alive.
 void lvWlSend(LvWlWindow& window, UINT message, WPARAM wparam, LPARAM lparam);
+// The outputs' areas in the window, the one at the compositor's origin
+// first, for the window's list of monitors; none in a window (the window is
+// then the one monitor). Returns how many (at most capacity).
+int lvWlMonitors(const LvWlWindow& window, RECT* rects, int capacity);

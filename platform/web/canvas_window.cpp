@@ -77,13 +77,12 @@ EM_JS(void, canvasPut, (const std::uint8_t* rgba, int width, int height, int x, 
 
 namespace {
 
-void present(HWND window, int x, int y, int width, int height)
+void present(HWND window, const LvWindowUpdate& update)
 {
     const LvFramebuffer* framebuffer = lvWindowFramebuffer(window);
-    if (width < 1 || height < 1) {
-        return;
-    }
-    canvasPut(framebuffer->pixels, framebuffer->width, framebuffer->height, x, y, width, height);
+    const RECT& damage = update.damage;
+    canvasPut(framebuffer->pixels, framebuffer->width, framebuffer->height, damage.left, damage.top,
+              damage.right - damage.left, damage.bottom - damage.top);
 }
 
 void release(HWND window)
@@ -95,7 +94,10 @@ void release(HWND window)
     }
 }
 
-const LvBackend canvas_backend{present, nullptr, release};
+const LvBackend canvas_backend{
+    .present = present,
+    .release = release,
+};
 
 void timerRound(void*)
 {
@@ -106,10 +108,7 @@ void timerRound(void*)
         loop_running = false;
         return;
     }
-    lvFireDueTimers(window);
-    if (lvIsWindowAlive(window) && lvIsWindowInvalid(window)) {
-        lvSendMessage(window, WM_PAINT, 0, 0);
-    }
+    lvRunTurn(window);
     double delay_ms = 50;
     if (lvIsWindowAlive(window)) {
         const std::int64_t deadline = lvNextTimerDeadline(window);

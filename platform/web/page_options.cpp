@@ -24,40 +24,21 @@ bool fail(PageOptions& options, std::string_view name, std::string_view value, c
     return false;
 }
 
-struct SettingParameter {
-    const char* name;
-    std::optional<std::int32_t> SettingOptions::*value;
-    const char* SettingNames::*label;
-};
-
 // Whether a value is in range is left to the setup dialog's rules, which
 // name the parameter.
-constexpr SettingParameter kSettingParameters[] = {
-    {"min-frames", &SettingOptions::frames_min, &SettingNames::frames_min},
-    {"MorphSteps", &SettingOptions::frames_min, &SettingNames::frames_min},
-    {"max-frames", &SettingOptions::frames_max, &SettingNames::frames_max},
-    {"MorphDelay", &SettingOptions::frames_spread, &SettingNames::frames_spread},
-    {"min-gap", &SettingOptions::gap_min, &SettingNames::gap_min},
-    {"DelayMin", &SettingOptions::gap_min, &SettingNames::gap_min},
-    {"max-gap", &SettingOptions::gap_max, &SettingNames::gap_max},
-    {"DelayMax", &SettingOptions::gap_max, &SettingNames::gap_max},
-    {"max-size", &SettingOptions::picture_max, &SettingNames::picture_max},
-    {"MaxSize", &SettingOptions::picture_max, &SettingNames::picture_max},
-};
-
-void setSetting(PageOptions& options, const SettingParameter& parameter, std::string_view value)
+void setSetting(PageOptions& options, const SettingOption& setting, const char* name, std::string_view value)
 {
     const std::optional<std::int32_t> number = wholeNumber<std::int32_t>(value, INT32_MIN, INT32_MAX);
     if (!number) {
-        fail(options, parameter.name, value, "a whole number");
+        fail(options, name, value, "a whole number");
         return;
     }
-    options.settings.*parameter.value = number;
-    options.names.*parameter.label = parameter.name;
+    options.settings.*setting.value = number;
+    options.names.set(setting.value, name);
     // The greatest frame count and the spread say the same thing.
-    if (parameter.value == &SettingOptions::frames_max) {
+    if (setting.value == &SettingOptions::frames_max) {
         options.settings.frames_spread.reset();
-    } else if (parameter.value == &SettingOptions::frames_spread) {
+    } else if (setting.value == &SettingOptions::frames_spread) {
         options.settings.frames_max.reset();
     }
 }
@@ -91,9 +72,12 @@ PageOptions parsePageOptions(int count, const char* const* words)
             if (!options.ticks) fail(options, name, value, "0 to 1000000");
             continue;
         }
-        for (const SettingParameter& parameter : kSettingParameters) {
-            if (name == parameter.name) {
-                setSetting(options, parameter, value);
+        // By the command line's name or CONTROL.INI's.
+        for (const SettingOption& setting : kSettingOptions) {
+            for (const char* known : {setting.parameter, setting.key}) {
+                if (known != nullptr && name == known) {
+                    setSetting(options, setting, known, value);
+                }
             }
         }
     }

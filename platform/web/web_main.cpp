@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/setting_options.h"
-#include "platform/headless/headless.h"
 #include "platform/screensaver.h"
 #include "platform/web/canvas_window.h"
 #include "platform/web/page_options.h"
@@ -163,7 +162,7 @@ int main(int argc, char** argv)
         // Their time is kept for bench/web_paint.py.
         int ran = 0;
         const double start = emscripten_get_now();
-        while (ran < *options.ticks && lvHeadlessTick(window)) {
+        while (ran < *options.ticks && lvTickNow(window)) {
             ++ran;
         }
         pageReady(ran, emscripten_get_now() - start);

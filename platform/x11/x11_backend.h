@@ -3,24 +3,14 @@
 // through an X image the size of the picture, moved over each blit.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/winapi/user/window.h"
-
-struct LvX11Target {
-    LvWindowMode mode = LvWindowMode::Window;  // Window, FullScreen or Embedded
-    int width = 800;                           // Window mode only
-    int height = 600;
-    // Embedded mode: the window to draw into; 0 means the root window.
-    std::uint32_t window_id = 0;
-};
+#include "platform/winapi/user/display_backend.h"
 
 // Opens the display, makes or checks the X window and creates the window
 // object (which sends WM_CREATE). Returns null after a message on standard
 // error; *failure_status is then 2 when the window id names no window or
 // an input-only one, 1 for any other failure (no display, a visual lumivex
 // cannot draw with).
-HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status);
+HWND lvX11CreateWindow(WNDPROC proc, const LvDisplayTarget& target, int* failure_status);
 
 // After the message loop: 0 when the window ended normally (including an
 // adopted window destroyed by its owner), 1 after an X error (the message

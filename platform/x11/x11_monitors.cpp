@@ -74,8 +74,8 @@ LvX11MonitorSource lvX11ChooseMonitors(int randr_monitors, int xinerama_heads)
 int lvX11Monitors(Display* display, int screen, RECT* rects, int capacity)
 {
     if (capacity < 1) return 0;
-    if (capacity > kLvX11MaxMonitors) capacity = kLvX11MaxMonitors;
-    RECT heads[kLvX11MaxMonitors];
+    if (capacity > kLvMaxMonitors) capacity = kLvMaxMonitors;
+    RECT heads[kLvMaxMonitors];
     const int randr = randrMonitors(display, screen, rects, capacity);
     const int xinerama = xineramaMonitors(display, heads, capacity);
     int count = 0;

@@ -4,9 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/winapi/win32_api.h"
-
-inline constexpr int kLvX11MaxMonitors = 16;
+#include "platform/winapi/user/window.h"
 
 enum class LvX11MonitorSource { randr, xinerama, screen };
 
@@ -16,7 +14,7 @@ enum class LvX11MonitorSource { randr, xinerama, screen };
 // counts are of usable monitors, 0 when the extension is missing or off.
 LvX11MonitorSource lvX11ChooseMonitors(int randr_monitors, int xinerama_heads);
 
-// Writes up to capacity (at most kLvX11MaxMonitors) rectangles in root
+// Writes up to capacity (at most kLvMaxMonitors) rectangles in root
 // coordinates, the primary first, and returns how many (at least 1 when
 // capacity is).
 int lvX11Monitors(Display* display, int screen, RECT* rects, int capacity);

@@ -53,9 +53,6 @@ struct X11Window {
     int origin_y = 0;
     // RandR's event base, or -1.
     int randr_event_base = -1;
-    // The monitors as last read: at the start and on RandR's notices.
-    RECT monitor_rects[kLvX11MaxMonitors];
-    int monitor_count = 0;
     // Whether the server tells its monitors' power, and when to ask next
     // (lvMonotonicNanoseconds): a round trip once a second costs nothing.
     bool watch_power = false;
@@ -110,12 +107,14 @@ void place(HWND window, int x, int y, int width, int height) {
     frame->height = std::min(frame->height, state->height - top);
 }
 
-void present(HWND window, int x, int y, int width, int height) {
+void present(HWND window, const LvWindowUpdate& update) {
     X11Window* state = stateOf(window);
     const LvFramebuffer* frame = lvWindowFramebuffer(window);
+    const RECT& damage = update.damage;
     if (state && frame && !state->window_gone &&
-        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], x - frame->left,
-                     y - frame->top, x, y, width, height))
+        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current],
+                     damage.left - frame->left, damage.top - frame->top, damage.left, damage.top,
+                     damage.right - damage.left, damage.bottom - damage.top))
         state->put_unsent = true;
 }
 
@@ -143,18 +142,6 @@ bool checkErrors(X11Window& state) {
         go_on = false;
     }
     return go_on;
-}
-
-void readMonitors(X11Window& state) {
-    state.monitor_count = lvX11Monitors(state.display, state.screen, state.monitor_rects, kLvX11MaxMonitors);
-}
-
-int monitors(HWND window, RECT* rects, int capacity) {
-    X11Window* state = stateOf(window);
-    if (!state || state->window_gone) return 0;
-    int count = std::min(capacity, state->monitor_count);
-    for (int i = 0; i < count; ++i) rects[i] = state->monitor_rects[i];
-    return count;
 }
 
 bool screenOrigin(HWND window, int* x, int* y) {
@@ -208,7 +195,8 @@ void followScreenChange(HWND window, X11Window& state, XEvent& event) {
         },
         reinterpret_cast<XPointer>(&state.randr_event_base)))
         lvX11NoteScreenChange(later);
-    readMonitors(state);
+    RECT monitors[kLvMaxMonitors];
+    lvSetWindowMonitors(window, monitors, lvX11Monitors(state.display, state.screen, monitors, kLvMaxMonitors));
     int width = 0, height = 0;
     if (!lvX11RootSize(state.display, state.screen, &width, &height)) return;
     if (state.owns_window && state.mode == LvWindowMode::FullScreen)
@@ -395,7 +383,13 @@ void releaseState(X11Window* state) {
 
 void release(HWND window) { releaseState(stateOf(window)); }
 
-constexpr LvBackend kBackend{present, waitEvents, release, place, monitors, screenOrigin};
+constexpr LvBackend kBackend{
+    .present = present,
+    .wait_events = waitEvents,
+    .release = release,
+    .place = place,
+    .screen_origin = screenOrigin,
+};
 
 Cursor makeBlankCursor(Display* display, Window window) {
     char empty = 0;
@@ -406,7 +400,7 @@ Cursor makeBlankCursor(Display* display, Window window) {
     return cursor;
 }
 
-bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, int& height) {
+bool createOwnWindow(X11Window& state, const LvDisplayTarget& target, int monitor_count, int& width, int& height) {
     Display* display = state.display;
     int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
@@ -422,7 +416,7 @@ bool createOwnWindow(X11Window& state, const LvX11Target& target, int& width, in
     // A window manager asked for full screen fills one monitor at most, and
     // not every one honours a request for several: over several monitors
     // the window takes the whole screen itself, past the window manager.
-    bool over_all = full && state.monitor_count > 1;
+    bool over_all = full && monitor_count > 1;
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = state.layout.black();
@@ -510,7 +504,7 @@ int adoptWindow(X11Window& state, std::uint32_t id, int& width, int& height, Vis
 
 }  // namespace
 
-HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_status) {
+HWND lvX11CreateWindow(WNDPROC proc, const LvDisplayTarget& target, int* failure_status) {
     int ignored = 0;
     int& status = failure_status ? *failure_status : ignored;
     status = 1;
@@ -534,7 +528,8 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     state->mode = target.mode;
     state->screen = DefaultScreen(display);
     state->randr_event_base = lvX11WatchScreenChanges(display, state->screen);
-    readMonitors(*state);
+    LvWindowSetup setup;
+    setup.monitor_count = lvX11Monitors(display, state->screen, setup.monitors, kLvMaxMonitors);
 
     int width = 0, height = 0;
     int screen = DefaultScreen(display);
@@ -550,7 +545,7 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
         // Ended by a signal, the window is handed back repainted, and then
         // the process dies of it.
         lvEndSignalsThroughTheLoop();
-    } else if (!createOwnWindow(*state, target, width, height)) {
+    } else if (!createOwnWindow(*state, target, setup.monitor_count, width, height)) {
         releaseState(state);
         return nullptr;
     }
@@ -564,7 +559,6 @@ HWND lvX11CreateWindow(WNDPROC proc, const LvX11Target& target, int* failure_sta
     // LUMIVEX_NO_SHM forces the plain path, as on a remote display.
     state->allow_shm = std::getenv("LUMIVEX_NO_SHM") == nullptr;
 
-    LvWindowSetup setup;
     setup.proc = proc;
     setup.width = width;
     setup.height = height;
@@ -590,3 +584,22 @@ int lvX11EndStatus(HWND window) {
     X11Window* state = stateOf(window);
     return state ? state->end_status : 1;
 }
+
+namespace {
+
+bool x11Answers(const LvDisplayTarget& target) {
+    const char* named = std::getenv("DISPLAY");
+    return target.display != nullptr || (named && *named);
+}
+
+}  // namespace
+
+const LvDisplayBackend lvX11Backend{
+    .name = "x11",
+    .title = "X11",
+    .built = true,
+    .embeds = true,
+    .answers = x11Answers,
+    .create_window = lvX11CreateWindow,
+    .end_status = lvX11EndStatus,
+};

@@ -62,9 +62,43 @@ struct Presented {
 
 std::vector<Presented> presented;
 
-void recordPresent(HWND window, int x, int y, int width, int height)
+// Window contexts whose damage is taken after each call, as the window
+// layer takes it after each message.
+std::vector<std::pair<HDC, HWND>> recording;
+
+HDC recordingDC(HWND window, LvFramebuffer* target,
+                void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+                bool starts_black = false)
 {
-    presented.push_back(Presented{window, x, y, width, height});
+    const HDC dc = lvCreateWindowDC(window, target, place, starts_black);
+    recording.emplace_back(dc, window);
+    return dc;
+}
+
+void takePresent(HDC dc)
+{
+    LvWindowUpdate update{};
+    const auto found = std::find_if(recording.begin(), recording.end(), [dc](const auto& made) { return made.first == dc; });
+    if (found != recording.end() && lvTakeWindowDCUpdate(dc, &update)) {
+        presented.push_back(Presented{found->second, update.damage.left, update.damage.top,
+                                      update.damage.right - update.damage.left,
+                                      update.damage.bottom - update.damage.top});
+    }
+}
+
+BOOL presentedBitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                     DWORD rop)
+{
+    const BOOL done = BitBlt(dest, x, y, width, height, source, source_x, source_y, rop);
+    takePresent(dest);
+    return done;
+}
+
+BOOL presentedPatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    const BOOL done = PatBlt(dc, x, y, width, height, rop);
+    takePresent(dc);
+    return done;
 }
 
 void expectRect(const Presented& rect, int x, int y, int width, int height)
@@ -107,9 +141,9 @@ TEST_F(WindowContext, BitBltConvertsClipsAndPresents)
         presented.clear();
         FakeFramebuffer target(5, 4, bytes, 3);
         MemoryPicture source(3, 3);
-        const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+        const HDC dc = recordingDC(kWindow, &target.framebuffer);
         ASSERT_NE(dc, nullptr);
-        EXPECT_TRUE(BitBlt(dc, 3, 2, 3, 3, source.dc, 0, 0, SRCCOPY));
+        EXPECT_TRUE(presentedBitBlt(dc, 3, 2, 3, 3, source.dc, 0, 0, SRCCOPY));
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 5; ++x) {
                 const std::uint8_t* p = target.at(x, y);
@@ -150,9 +184,9 @@ TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
             source.bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
         }
         FakeFramebuffer target(48, 2, 4, 0);
-        const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
+        const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer);
         ASSERT_NE(dc, nullptr);
-        EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
+        EXPECT_TRUE(presentedBitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 48; ++x) {
                 const std::uint8_t* p = target.at(x, y);
@@ -186,10 +220,10 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
     FakeFramebuffer target(4, 3, 4, 0);
     movable = &target.framebuffer;
     MemoryPicture source(3, 3);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, placeOver);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, placeOver);
     ASSERT_NE(dc, nullptr);
 
-    EXPECT_TRUE(BitBlt(dc, 100, 50, 3, 2, source.dc, 0, 1, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 100, 50, 3, 2, source.dc, 0, 1, SRCCOPY));
     ASSERT_EQ(placed.size(), 1u);
     expectRect(placed[0], 100, 50, 3, 2);
     for (int y = 0; y < 3; ++y) {
@@ -209,7 +243,7 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
     expectRect(presented[0], 100, 50, 3, 2);
 
     // Clipped to the framebuffer where it now lies: 4 of the 6 pixels.
-    EXPECT_TRUE(PatBlt(dc, 200, 10, 6, 1, BLACKNESS));
+    EXPECT_TRUE(presentedPatBlt(dc, 200, 10, 6, 1, BLACKNESS));
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[1].x, 200);
     EXPECT_EQ(target.at(3, 0)[0], 0);
@@ -222,8 +256,8 @@ TEST_F(WindowContext, PlacedFramebufferTakesBlitsAtItsPlace)
 TEST_F(WindowContext, PatBltFillsBlackAndPresents)
 {
     FakeFramebuffer target(4, 3, 4, 0);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
-    EXPECT_TRUE(PatBlt(dc, -1, 1, 3, 9, BLACKNESS));
+    const HDC dc = recordingDC(kWindow, &target.framebuffer);
+    EXPECT_TRUE(presentedPatBlt(dc, -1, 1, 3, 9, BLACKNESS));
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool black = x < 2 && y >= 1;
@@ -316,10 +350,10 @@ TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
             }
             FakeFramebuffer target(40, 3, bytes, 2);
             target.framebuffer.format = &format;
-            const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
+            const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer);
             ASSERT_NE(dc, nullptr);
-            EXPECT_TRUE(BitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
-            EXPECT_TRUE(PatBlt(dc, 0, 2, 3, 1, BLACKNESS));
+            EXPECT_TRUE(presentedBitBlt(dc, 1, 0, width, 2, source.dc, 0, 0, SRCCOPY));
+            EXPECT_TRUE(presentedPatBlt(dc, 0, 2, 3, 1, BLACKNESS));
             for (int y = 0; y < 3; ++y) {
                 for (int x = 0; x < 40; ++x) {
                     const std::uint8_t* p = target.at(x, y);
@@ -349,8 +383,8 @@ TEST_F(WindowContext, FramebufferWithAPixelFormatGetsConvertedPixels)
         // bytes_per_pixel must be the format's.
         FakeFramebuffer wrong(4, 2, bytes == 2 ? 4 : 3, 0);
         wrong.framebuffer.format = &format;
-        const HDC dc = lvCreateWindowDC(kWindow, &wrong.framebuffer, nullptr);
-        EXPECT_FALSE(PatBlt(dc, 0, 0, 2, 2, BLACKNESS));
+        const HDC dc = lvCreateWindowDC(kWindow, &wrong.framebuffer);
+        EXPECT_FALSE(presentedPatBlt(dc, 0, 0, 2, 2, BLACKNESS));
         lvDeleteWindowDC(dc);
     }
 }
@@ -359,11 +393,11 @@ TEST_F(WindowContext, NothingDrawnMeansNothingPresented)
 {
     FakeFramebuffer target(4, 3, 4, 0);
     MemoryPicture source(2, 2);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
-    EXPECT_TRUE(BitBlt(dc, 4, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
-    EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, source.dc, 2, 0, SRCCOPY));
-    EXPECT_TRUE(PatBlt(dc, 0, -5, 4, 5, BLACKNESS));
-    EXPECT_FALSE(PatBlt(dc, 0, 0, 4, 3, kWhiteness));
+    const HDC dc = recordingDC(kWindow, &target.framebuffer);
+    EXPECT_TRUE(presentedBitBlt(dc, 4, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 0, 0, 2, 2, source.dc, 2, 0, SRCCOPY));
+    EXPECT_TRUE(presentedPatBlt(dc, 0, -5, 4, 5, BLACKNESS));
+    EXPECT_FALSE(presentedPatBlt(dc, 0, 0, 4, 3, kWhiteness));
     EXPECT_TRUE(presented.empty());
     for (std::uint8_t byte : target.memory) {
         EXPECT_EQ(byte, 0x55);
@@ -375,8 +409,8 @@ TEST_F(WindowContext, WorksWithoutPresentFunction)
 {
     FakeFramebuffer target(2, 2, 3, 2);
     MemoryPicture source(2, 2);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, nullptr);
-    EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer);
+    EXPECT_TRUE(presentedBitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(target.at(1, 1)[2], 2);
     lvDeleteWindowDC(dc);
 }
@@ -386,10 +420,10 @@ TEST_F(WindowContext, FollowsChangesOfTheFramebuffer)
     FakeFramebuffer small(2, 2, 4, 0);
     FakeFramebuffer large(6, 5, 4, 0);
     LvFramebuffer shared = small.framebuffer;
-    const HDC dc = lvCreateWindowDC(kWindow, &shared, recordPresent);
-    EXPECT_TRUE(PatBlt(dc, 0, 0, 10, 10, BLACKNESS));
+    const HDC dc = recordingDC(kWindow, &shared);
+    EXPECT_TRUE(presentedPatBlt(dc, 0, 0, 10, 10, BLACKNESS));
     shared = large.framebuffer;  // the window grew
-    EXPECT_TRUE(PatBlt(dc, 0, 0, 10, 10, BLACKNESS));
+    EXPECT_TRUE(presentedPatBlt(dc, 0, 0, 10, 10, BLACKNESS));
     ASSERT_EQ(presented.size(), 2u);
     EXPECT_EQ(presented[0].width, 2);
     EXPECT_EQ(presented[1].width, 6);
@@ -411,7 +445,7 @@ TEST_F(WindowContext, ServesAsSource)
             p[2] = 7;
         }
     }
-    const HDC dc = lvCreateWindowDC(kWindow, &screen.framebuffer, recordPresent);
+    const HDC dc = recordingDC(kWindow, &screen.framebuffer);
     MemoryPicture copy(3, 2);
     EXPECT_TRUE(BitBlt(copy.dc, 0, 0, 3, 2, dc, 0, 0, SRCCOPY));
     for (int y = 0; y < 2; ++y) {
@@ -435,12 +469,12 @@ TEST_F(WindowContext, UnusableFramebufferFailsTheCall)
     };
     MemoryPicture source(2, 2);
     for (LvFramebuffer framebuffer : cases) {
-        const HDC dc = lvCreateWindowDC(kWindow, &framebuffer, recordPresent);
-        EXPECT_FALSE(PatBlt(dc, 0, 0, 2, 2, BLACKNESS));
-        EXPECT_FALSE(BitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
+        const HDC dc = recordingDC(kWindow, &framebuffer);
+        EXPECT_FALSE(presentedPatBlt(dc, 0, 0, 2, 2, BLACKNESS));
+        EXPECT_FALSE(presentedBitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, SRCCOPY));
         lvDeleteWindowDC(dc);
     }
-    const HDC no_target = lvCreateWindowDC(kWindow, nullptr, recordPresent);
+    const HDC no_target = recordingDC(kWindow, nullptr);
     EXPECT_FALSE(PatBlt(no_target, 0, 0, 2, 2, BLACKNESS));
     lvDeleteWindowDC(no_target);
     EXPECT_TRUE(presented.empty());
@@ -454,7 +488,7 @@ TEST_F(WindowContext, HoldsNoBitmapAndIsDeletedItsOwnWay)
     const int before = lvGdiObjectCount();
     FakeFramebuffer target(2, 2, 4, 0);
     MemoryPicture picture(2, 2);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer);
     EXPECT_EQ(SelectObject(dc, picture.bitmap), nullptr);
     EXPECT_FALSE(DeleteDC(dc));
     const HDC memory_dc = CreateCompatibleDC(dc);
@@ -478,7 +512,7 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
 {
     FakeFramebuffer target(40, 30, 4, 0);  // 0x55 marks pixels never written
     DarkPicture picture(16, 16);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, nullptr, true);
     struct Step {
         int blit_x;
         std::vector<std::pair<int, int>> lit;  // in the picture
@@ -498,7 +532,7 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
         for (auto [x, y] : step.lit) {
             picture.light(x, y);
         }
-        EXPECT_TRUE(BitBlt(dc, step.blit_x, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+        EXPECT_TRUE(presentedBitBlt(dc, step.blit_x, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
         if (step.width == 0) {
             EXPECT_TRUE(presented.empty());
             continue;
@@ -520,22 +554,22 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
     // it clears it.
     picture.clear();
     picture.light(2, 3);
-    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
     picture.clear();
     presented.clear();
-    EXPECT_TRUE(BitBlt(dc, 20, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 20, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(presented.empty());
-    EXPECT_TRUE(BitBlt(dc, 1, 1, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 1, 1, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(presented[0].x, 2);
     EXPECT_EQ(presented[0].y, 3);
     EXPECT_EQ(target.at(2, 3)[0], 0);
     picture.light(2, 3);
-    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
-    EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 30, BLACKNESS));
+    EXPECT_TRUE(presentedBitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedPatBlt(dc, 0, 0, 40, 30, BLACKNESS));
     picture.clear();
     presented.clear();
-    EXPECT_TRUE(BitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 0, 0, 16, 16, picture.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(presented.empty());
     lvDeleteWindowDC(dc);
 }
@@ -547,7 +581,7 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     FakeFramebuffer target(40, 30, 4, 0);
     DarkPicture picture(16, 16);
     picture.light(1, 1);  // before the promise: found by the first fill
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, nullptr, true);
     EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_RESET | DCB_ENABLE), DCB_DISABLE | DCB_RESET);
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
     EXPECT_EQ(picture.bits[picture.stride + 3], 0);
@@ -557,7 +591,7 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     EXPECT_EQ(SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE), DCB_ENABLE | DCB_SET);
     picture.light(12, 12);  // not reported
     presented.clear();
-    EXPECT_TRUE(BitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(presented.size(), 1u);
     expectRect(presented[0], 15, 16, 1, 1);
     EXPECT_EQ(target.at(15, 16)[0], 200);
@@ -570,7 +604,7 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     // Turned off, the bitmap is searched and filled whole again.
     EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_DISABLE) & DCB_ENABLE, DCB_ENABLE);
     presented.clear();
-    EXPECT_TRUE(BitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(presented.size(), 1u);
     expectRect(presented[0], 15, 16, 8, 7);
     EXPECT_EQ(target.at(22, 22)[0], 200);
@@ -588,13 +622,13 @@ TEST_F(WindowContext, ReportedWritesArePlacedAlone)
     FakeFramebuffer target(8, 8, 4, 0);
     movable = &target.framebuffer;
     DarkPicture picture(16, 16);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, placeOver, true);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, placeOver, true);
     SetBoundsRect(picture.dc, nullptr, DCB_ENABLE);
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
     picture.light(5, 6);
     const RECT spot{5, 6, 7, 8};
     SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE);
-    EXPECT_TRUE(BitBlt(dc, 100, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 100, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(placed.size(), 1u);
     expectRect(placed[0], 105, 56, 2, 2);
     ASSERT_EQ(presented.size(), 1u);
@@ -603,7 +637,7 @@ TEST_F(WindowContext, ReportedWritesArePlacedAlone)
     EXPECT_EQ(target.at(1, 1)[0], 0);
 
     // Moved by one: the old spot and the new one.
-    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(placed.size(), 2u);
     expectRect(placed[1], 105, 56, 3, 2);
     EXPECT_EQ(target.at(0, 0)[0], 0);
@@ -611,8 +645,8 @@ TEST_F(WindowContext, ReportedWritesArePlacedAlone)
 
     // Nothing lit and nothing reported: nothing placed, nothing sent.
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
-    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
-    EXPECT_TRUE(BitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedBitBlt(dc, 101, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(placed.size(), 3u);
     EXPECT_EQ(presented.size(), 3u);
     lvDeleteWindowDC(dc);
@@ -634,7 +668,7 @@ TEST(LinuxGdi, LargeBitmapTakesMemoryOnlyWhereDrawn)
     auto* pixels = static_cast<std::uint8_t*>(bits);
     const int stride = 3 * kSide;
     for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_TRUE(PatBlt(dc, 0, 0, kSide, kSide, BLACKNESS));
+        EXPECT_TRUE(presentedPatBlt(dc, 0, 0, kSide, kSide, BLACKNESS));
         pixels[600 * stride + 3 * 600] = 255;
         const RECT spot{600, 600, 601, 601};
         SetBoundsRect(dc, &spot, DCB_ACCUMULATE);
@@ -652,17 +686,17 @@ TEST_F(WindowContext, FindsALitPixelAnywhereInARow)
 {
     FakeFramebuffer target(40, 30, 4, 0);
     DarkPicture picture(13, 2);
-    const HDC dc = lvCreateWindowDC(kWindow, &target.framebuffer, recordPresent, nullptr, true);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, nullptr, true);
     for (int x = 0; x < 13; ++x) {
         for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE(testing::Message() << x << " channel " << channel);
             picture.clear();
             picture.light(x, 1, channel);
             presented.clear();
-            EXPECT_TRUE(BitBlt(dc, 5, 5, 13, 2, picture.dc, 0, 0, SRCCOPY));
+            EXPECT_TRUE(presentedBitBlt(dc, 5, 5, 13, 2, picture.dc, 0, 0, SRCCOPY));
             ASSERT_EQ(presented.size(), 1u);
             expectRect(presented[0], 5 + x, 6, 1, 1);
-            EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 30, BLACKNESS));
+            EXPECT_TRUE(presentedPatBlt(dc, 0, 0, 40, 30, BLACKNESS));
         }
     }
     lvDeleteWindowDC(dc);
@@ -746,7 +780,7 @@ TEST(LinuxGdi, NoMemoryMakesNoBitmapAndNoContext)
         EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
         int framebuffer_token = 0;
         (void)framebuffer_token;
-        EXPECT_EQ(lvCreateWindowDC(kWindow, nullptr, nullptr), nullptr);
+        EXPECT_EQ(lvCreateWindowDC(kWindow, nullptr), nullptr);
     }
     EXPECT_EQ(lvGdiObjectCount(), before);
 }
@@ -779,7 +813,7 @@ TEST(LinuxGdi, StaleHandlesAreRefused)
     EXPECT_FALSE(DeleteObject(bitmap));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(SelectObject(dc, bitmap), nullptr);
-    EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, BLACKNESS));
+    EXPECT_FALSE(presentedPatBlt(dc, 0, 0, 1, 1, BLACKNESS));
     EXPECT_EQ(CreateCompatibleDC(dc), nullptr);
     int not_a_handle = 0;
     EXPECT_FALSE(DeleteObject(&not_a_handle));

@@ -53,7 +53,7 @@ protected:
     bool tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            if (!lvHeadlessTick(window)) {
+            if (!lvTickNow(window)) {
                 ADD_FAILURE() << "the window closed on tick " << i + 1;
                 return false;
             }

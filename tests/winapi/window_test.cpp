@@ -310,7 +310,7 @@ HWND makeTicking(const LvBackend* backend)
 
 TEST_F(TimerTest, ThreeHoursOfLateWakeupsDoNotDrift)
 {
-    static const LvBackend backend{nullptr, lateWait, nullptr};
+    static const LvBackend backend{.wait_events = lateWait};
     stall_once = false;
     tick_limit = 3 * 3600 * 20;
     window = makeTicking(&backend);
@@ -322,7 +322,7 @@ TEST_F(TimerTest, ThreeHoursOfLateWakeupsDoNotDrift)
 
 TEST_F(TimerTest, AStallSkipsMissedTicksInsteadOfBursting)
 {
-    static const LvBackend backend{nullptr, lateWait, nullptr};
+    static const LvBackend backend{.wait_events = lateWait};
     stall_once = true;
     tick_limit = 1000;
     window = makeTicking(&backend);
@@ -360,7 +360,7 @@ bool exposeThenLoseDisplay(HWND window, std::int64_t)
 
 TEST_F(WindowTest, LoopPaintsAfterExposeAndEndsWhenTheDisplayIsGone)
 {
-    static const LvBackend backend{nullptr, exposeThenLoseDisplay, nullptr};
+    static const LvBackend backend{.wait_events = exposeThenLoseDisplay};
     waits = 0;
     make(LvWindowMode::Embedded, &backend);
     EXPECT_EQ(lvRunMessageLoop(window), 7);
@@ -426,7 +426,7 @@ LRESULT tickPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(TimerTest, AHiddenWindowKeepsTickingAndPaintsOnceShownAgain)
 {
-    static const LvBackend backend{nullptr, hideForAWhile, nullptr};
+    static const LvBackend backend{.wait_events = hideForAWhile};
     waits = 0;
     ticks = 0;
     tick_log.clear();
@@ -465,15 +465,15 @@ TEST_F(WindowTest, HeadlessWindowStartsBlackAndTicksOnRequest)
     }
     SetTimer(window, 5, 50, nullptr);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(lvHeadlessTick(window));
+        EXPECT_TRUE(lvTickNow(window));
     }
     EXPECT_EQ(countOf(WM_TIMER), 3);
     InvalidateRect(window, nullptr, FALSE);
-    EXPECT_TRUE(lvHeadlessTick(window));
+    EXPECT_TRUE(lvTickNow(window));
     EXPECT_EQ(countOf(WM_PAINT), 1);
 
     lvSendMessage(window, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(lvHeadlessTick(window));
+    EXPECT_FALSE(lvTickNow(window));
     EXPECT_EQ(countOf(WM_TIMER), 4);
 }
 
@@ -486,3 +486,104 @@ TEST_F(WindowTest, HeadlessRefusesSizesBelowOne)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<LvWindowUpdate> updates;
+
+void recordUpdate(HWND, const LvWindowUpdate& update) { updates.push_back(update); }
+
+// A picture blitted twice in one paint, apart, as a paint moving it would.
+LRESULT twoBlitsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        HDC dc = GetDC(window);
+        PatBlt(dc, 2, 3, 4, 5, BLACKNESS);
+        PatBlt(dc, 30, 20, 2, 2, BLACKNESS);
+        ReleaseDC(window, dc);
+    }
+    return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+void expectBox(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right, right);
+    EXPECT_EQ(rect.bottom, bottom);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AMessageIsPresentedOnceWithAllItDrewAndTheLitBox)
+{
+    static const LvBackend backend{.present = recordUpdate};
+    updates.clear();
+    LvWindowSetup setup;
+    setup.proc = twoBlitsProc;
+    setup.width = 64;
+    setup.height = 48;
+    setup.framebuffer = LvFramebuffer{pixels, 64, 48, 64 * 3, 3};
+    setup.backend = &backend;
+    window = lvCreateWindow(setup);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(updates.empty());
+
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(lvRunTurn(window));
+    ASSERT_EQ(updates.size(), 1u);
+    expectBox(updates[0].damage, 2, 3, 32, 22);
+    EXPECT_TRUE(updates[0].lit_known);
+    expectBox(updates[0].lit, 0, 0, 0, 0);
+
+    // Outside a message, letting the context go presents what it drew.
+    HDC dc = GetDC(window);
+    PatBlt(dc, 0, 0, 1, 1, BLACKNESS);
+    EXPECT_EQ(updates.size(), 1u);
+    ReleaseDC(window, dc);
+    ASSERT_EQ(updates.size(), 2u);
+    expectBox(updates[1].damage, 0, 0, 1, 1);
+    // Nothing drawn since: nothing to present.
+    lvPresentWindow(window);
+    EXPECT_FALSE(lvRunTurn(window));
+    EXPECT_EQ(updates.size(), 2u);
+}
+
+TEST_F(WindowTest, PushedMonitorsAreWhatTheMonitorCallsList)
+{
+    LvWindowSetup setup;
+    setup.proc = recordingProc;
+    setup.width = 64;
+    setup.height = 48;
+    setup.framebuffer = LvFramebuffer{pixels, 64, 48, 64 * 3, 3};
+    setup.monitors[0] = RECT{0, 0, 40, 48};
+    setup.monitors[1] = RECT{40, 0, 64, 30};
+    setup.monitor_count = 2;
+    window = lvCreateWindow(setup);
+    ASSERT_NE(window, nullptr);
+    auto listed = [] {
+        std::vector<RECT> rects;
+        EnumDisplayMonitors(
+            nullptr, nullptr,
+            [](HMONITOR, HDC, LPRECT rect, LPARAM data) -> BOOL {
+                reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&rects));
+        return rects;
+    };
+    ASSERT_EQ(listed().size(), 2u);
+    expectBox(listed()[1], 40, 0, 64, 30);
+
+    // More than the limit keeps the first ones; none is the window alone.
+    RECT many[kLvMaxMonitors + 3];
+    for (int i = 0; i < kLvMaxMonitors + 3; ++i) {
+        many[i] = RECT{i, 0, i + 1, 1};
+    }
+    lvSetWindowMonitors(window, many, kLvMaxMonitors + 3);
+    ASSERT_EQ(listed().size(), static_cast<std::size_t>(kLvMaxMonitors));
+    expectBox(listed().back(), kLvMaxMonitors - 1, 0, kLvMaxMonitors, 1);
+    lvSetWindowMonitors(window, nullptr, 0);
+    ASSERT_EQ(listed().size(), 1u);
+    expectBox(listed()[0], 0, 0, 64, 48);
+}

@@ -158,7 +158,7 @@ protected:
     void run(const std::vector<Step>& steps) {
         script = steps.data();
         script_length = static_cast<int>(steps.size());
-        LvX11Target target;
+        LvDisplayTarget target;
         target.width = kWidth;
         target.height = kHeight;
         int status = 0;

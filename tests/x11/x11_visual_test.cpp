@@ -52,7 +52,7 @@ LRESULT WINAPI plainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // (which waits for the server to take every put). shared_memory tells
 // whether the image was in shared memory.
 bool drawPicture(Window target, bool& shared_memory) {
-    LvX11Target where;
+    LvDisplayTarget where;
     where.mode = LvWindowMode::Embedded;
     where.window_id = static_cast<std::uint32_t>(target);
     int status = 0;

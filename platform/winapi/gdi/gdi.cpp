@@ -19,7 +19,6 @@
 
 namespace {
 
-using PresentFunction = void (*)(HWND window, int x, int y, int width, int height);
 using PlaceFunction = void (*)(HWND window, int x, int y, int width, int height);
 
 struct ListLink {
@@ -63,8 +62,9 @@ struct LvDeviceContext {
     LvBitmap* bitmap = nullptr;  // memory contexts: never null
     HWND window = nullptr;       // window contexts
     LvFramebuffer* target = nullptr;
-    PresentFunction present = nullptr;
     PlaceFunction place = nullptr;
+    // Window contexts: what was written since the window layer last took it.
+    Area damage{0, 0, 0, 0};
     // Window contexts of a window that starts black: where, in window
     // coordinates, pixels other than black may be. Blits then write and
     // present only what can differ from what the window shows.
@@ -325,13 +325,10 @@ void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t
     }
 }
 
-// Runs after the lock is released: the window layer may call back into GDI.
-void presentArea(PresentFunction present, HWND window, const Area& area)
+RECT rectOf(const Area& area)
 {
-    if (present != nullptr && !area.empty()) {
-        present(window, static_cast<int>(area.left), static_cast<int>(area.top),
-                static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top));
-    }
+    return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
+                static_cast<LONG>(area.bottom)};
 }
 
 }  // namespace
@@ -413,8 +410,7 @@ HDC CreateCompatibleDC(HDC dc)
     return context;
 }
 
-HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present,
-                     PlaceFunction place, bool starts_black)
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PlaceFunction place, bool starts_black)
 {
     LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
     if (context == nullptr) {
@@ -423,7 +419,6 @@ HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PresentFunction present
     context->window_context = true;
     context->window = window;
     context->target = target;
-    context->present = present;
     context->place = place;
     context->tracks_lit = starts_black;
     std::lock_guard<std::mutex> lock(gdi_mutex);
@@ -442,16 +437,17 @@ void lvDeleteWindowDC(HDC dc)
     delete context;
 }
 
-bool lvWindowDCLitBounds(HDC dc, RECT* lit)
+bool lvTakeWindowDCUpdate(HDC dc, LvWindowUpdate* update)
 {
     std::lock_guard<std::mutex> lock(gdi_mutex);
-    const LvDeviceContext* context = findContext(dc);
-    if (context == nullptr || !context->window_context || !context->tracks_lit || lit == nullptr) {
+    LvDeviceContext* context = findContext(dc);
+    if (context == nullptr || !context->window_context || update == nullptr || context->damage.empty()) {
         return false;
     }
-    const Area& area = context->lit;
-    *lit = RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
-                static_cast<LONG>(area.bottom)};
+    update->damage = rectOf(context->damage);
+    update->lit = rectOf(context->lit);
+    update->lit_known = context->tracks_lit;
+    context->damage = Area{0, 0, 0, 0};
     return true;
 }
 
@@ -528,7 +524,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     if (rop != BLACKNESS) {
         return FALSE;
     }
-    std::unique_lock<std::mutex> lock(gdi_mutex);
+    std::lock_guard<std::mutex> lock(gdi_mutex);
     LvDeviceContext* context = findContext(dc);
     if (context != nullptr) {
         placeFor(*context, normalised(x, y, width, height));
@@ -585,10 +581,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     if (context->tracks_lit && covers(area, context->lit)) {
         context->lit = Area{0, 0, 0, 0};
     }
-    const PresentFunction present = context->window_context ? context->present : nullptr;
-    const HWND window = context->window;
-    lock.unlock();
-    presentArea(present, window, area);
+    context->damage = boundingBox(context->damage, area);
     return TRUE;
 }
 
@@ -598,7 +591,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (rop != SRCCOPY) {
         return FALSE;
     }
-    std::unique_lock<std::mutex> lock(gdi_mutex);
+    std::lock_guard<std::mutex> lock(gdi_mutex);
     LvDeviceContext* to_context = findContext(dest);
     LvDeviceContext* from_context = findContext(source);
     if (to_context == nullptr || from_context == nullptr) {
@@ -647,10 +640,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
             return TRUE;
         }
         copyArea(to, from, area, shift_x, shift_y);
-        const PresentFunction present = to_context->present;
-        const HWND window = to_context->window;
-        lock.unlock();
-        presentArea(present, window, area);
+        to_context->damage = boundingBox(to_context->damage, area);
         return TRUE;
     }
     if (to_context != from_context) {
@@ -705,10 +695,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     }
 
     copyArea(to, from, area, shift_x, shift_y);
-    const PresentFunction present = to_context->window_context ? to_context->present : nullptr;
-    const HWND window = to_context->window;
-    lock.unlock();
-    presentArea(present, window, area);
+    if (to_context->window_context) {
+        to_context->damage = boundingBox(to_context->damage, area);
+    }
     return TRUE;
 }
 

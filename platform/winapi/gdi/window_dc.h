@@ -6,9 +6,10 @@
 // it, converting the 24-bit blue-green-red pixels of bitmaps into 4-byte
 // blue-green-red-X pixels where the framebuffer uses them (the fourth byte is
 // written as 0), or into the layout of its pixel format when it has one
-// (black then is the format's black). After each call that touched pixels, present is called (when
-// not null) with the clipped rectangle, so the window layer can push it to the
-// screen. A window context also works as a BitBlt source.
+// (black then is the format's black). Each call that touched pixels adds the
+// clipped rectangle to the context's damage, which the window layer takes
+// (lvTakeWindowDCUpdate) to push to the screen. A window context also works
+// as a BitBlt source.
 //
 // The context keeps the LvFramebuffer pointer, not a copy: the owner may
 // update the structure between calls (after a resize, say), and the structure
@@ -57,14 +58,20 @@ struct LvFramebuffer {
 // what was lit there before and what the source has lit. Framebuffer pixels
 // outside that part keep whatever they held.
 HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
-                     void (*present)(HWND window, int x, int y, int width, int height),
                      void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
                      bool starts_black = false);
 
 // Deletes a context made by lvCreateWindowDC; ignores null and other handles.
 void lvDeleteWindowDC(HDC dc);
 
-// Where a window context made with starts_black may hold pixels other than
-// black, in window coordinates (empty when all is black). False for other
-// contexts: then nothing is known.
-bool lvWindowDCLitBounds(HDC dc, RECT* lit);
+// What a window context wrote since the window layer last took it, in
+// window coordinates.
+struct LvWindowUpdate {
+    RECT damage;     // the box around every pixel written; never empty
+    RECT lit;        // where pixels other than black may be; empty: all black
+    bool lit_known;  // made with starts_black; else lit says nothing
+};
+
+// Fills update and starts the damage anew; false (update untouched) when
+// nothing was written since, or for other handles.
+bool lvTakeWindowDCUpdate(HDC dc, LvWindowUpdate* update);

@@ -1,5 +1,5 @@
-// Monitors and screen positions, answered by the back end of the window the
-// program made.
+// Monitors and screen positions of the window the program made: the list its
+// back end pushed, and where the back end says the window lies.
 #include <cstdint>
 
 #include "platform/winapi/user/window.h"
@@ -7,11 +7,9 @@
 
 namespace {
 
-constexpr int kMaxMonitors = 16;
-
 // The list the last enumeration read: GetMonitorInfoA answers from it, as
 // a handle names one entry of it.
-RECT listed[kMaxMonitors];
+RECT listed[kLvMaxMonitors];
 int listed_count = 0;
 
 void readMonitors()
@@ -21,12 +19,9 @@ void readMonitors()
     if (window == nullptr) {
         return;
     }
-    const LvBackend* backend = window->setup.backend;
-    if (backend != nullptr && backend->monitors != nullptr) {
-        listed_count = backend->monitors(window, listed, kMaxMonitors);
-        if (listed_count > kMaxMonitors) {
-            listed_count = kMaxMonitors;
-        }
+    listed_count = window->setup.monitor_count;
+    for (int i = 0; i < listed_count; ++i) {
+        listed[i] = window->setup.monitors[i];
     }
     if (listed_count <= 0) {
         listed[0] = RECT{0, 0, window->setup.width, window->setup.height};
@@ -41,6 +36,18 @@ bool overlaps(const RECT& a, const RECT& b)
 
 }  // namespace
 
+void lvSetWindowMonitors(HWND window, const RECT* rects, int count)
+{
+    if (window == nullptr) {
+        return;
+    }
+    count = rects == nullptr || count < 0 ? 0 : (count > kLvMaxMonitors ? kLvMaxMonitors : count);
+    for (int i = 0; i < count; ++i) {
+        window->setup.monitors[i] = rects[i];
+    }
+    window->setup.monitor_count = count;
+}
+
 BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data)
 {
     if (dc != nullptr || proc == nullptr) {
@@ -48,7 +55,7 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
     }
     readMonitors();
     // The callback may enumerate again; walk a copy.
-    RECT rects[kMaxMonitors];
+    RECT rects[kLvMaxMonitors];
     const int count = listed_count;
     for (int i = 0; i < count; ++i) {
         rects[i] = listed[i];

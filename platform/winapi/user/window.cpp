@@ -43,6 +43,7 @@ HWND lvCreateWindow(const LvWindowSetup& setup)
         return nullptr;
     }
     window->setup = setup;
+    lvSetWindowMonitors(window, setup.monitors, setup.monitor_count);
     display_window = window;
 
     CREATESTRUCTA create{};
@@ -56,6 +57,7 @@ HWND lvCreateWindow(const LvWindowSetup& setup)
         lvReleaseWindow(window);
         return nullptr;
     }
+    lvPresentWindow(window);
     return window;
 }
 
@@ -98,20 +100,60 @@ LRESULT lvSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!lvIsWindowAlive(window)) {
         return 0;
     }
-    return window->setup.proc(window, message, wParam, lParam);
+    ++window->sending;
+    const LRESULT result = window->setup.proc(window, message, wParam, lParam);
+    if (--window->sending == 0) {
+        lvPresentWindow(window);
+    }
+    return result;
+}
+
+void lvPresentWindow(HWND window)
+{
+    if (window == nullptr || window->dc == nullptr || window->setup.backend == nullptr ||
+        window->setup.backend->present == nullptr) {
+        return;
+    }
+    LvWindowUpdate update{};
+    if (lvTakeWindowDCUpdate(window->dc, &update)) {
+        window->setup.backend->present(window, update);
+    }
+}
+
+bool lvRunTurn(HWND window, LvTimersToFire timers)
+{
+    auto goesOn = [window] { return !quit_pending && lvIsWindowAlive(window); };
+    bool sent = false;
+    auto paintIfInvalid = [&] {
+        if (goesOn() && window->invalid) {
+            lvSendMessage(window, WM_PAINT, 0, 0);
+            // A window procedure that never validates must not starve the
+            // rest of the loop.
+            window->invalid = false;
+            sent = true;
+        }
+    };
+    paintIfInvalid();
+    if (goesOn()) {
+        sent = (timers == LvTimersToFire::All ? lvFireAllTimers(window) : lvFireDueTimers(window)) > 0 || sent;
+    }
+    paintIfInvalid();
+    return sent;
+}
+
+bool lvTickNow(HWND window)
+{
+    if (quit_pending || !lvIsWindowAlive(window)) {
+        return false;
+    }
+    lvRunTurn(window, LvTimersToFire::All);
+    return !quit_pending && lvIsWindowAlive(window);
 }
 
 int lvRunMessageLoop(HWND window)
 {
     while (!quit_pending && lvIsWindowAlive(window)) {
-        if (window->invalid) {
-            lvSendMessage(window, WM_PAINT, 0, 0);
-            // A window procedure that never validates must not starve the
-            // rest of the loop.
-            window->invalid = false;
-            continue;
-        }
-        if (lvFireDueTimers(window) > 0) {
+        if (lvRunTurn(window)) {
             continue;
         }
         const std::int64_t deadline = lvNextTimerDeadline(window);
@@ -262,15 +304,22 @@ HDC GetDC(HWND window)
     // One context per window, made on first use and kept: painting then
     // allocates nothing.
     if (window->dc == nullptr) {
-        auto present = window->setup.backend != nullptr ? window->setup.backend->present : nullptr;
         auto place = window->setup.backend != nullptr ? window->setup.backend->place : nullptr;
         // Every back end hands over a black window (see LvWindowSetup).
-        window->dc = lvCreateWindowDC(window, &window->setup.framebuffer, present, place, true);
+        window->dc = lvCreateWindowDC(window, &window->setup.framebuffer, place, true);
     }
     return window->dc;
 }
 
 int ReleaseDC(HWND window, HDC dc)
 {
-    return window != nullptr && dc != nullptr && dc == window->dc ? 1 : 0;
+    if (window == nullptr || dc == nullptr || dc != window->dc) {
+        return 0;
+    }
+    // Drawing done outside a message is shown as its context is let go;
+    // inside one, once the message has been handled.
+    if (window->sending == 0) {
+        lvPresentWindow(window);
+    }
+    return 1;
 }

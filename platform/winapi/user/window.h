@@ -4,11 +4,13 @@
 // A back end owns the real surface (an X11 window and image, a memory
 // buffer) and describes its pixels as an LvFramebuffer. It creates a window
 // object with lvCreateWindow, which sends WM_CREATE with a CREATESTRUCTA
-// carrying cx and cy. Then the program runs lvRunMessageLoop, which fires
-// the window's timers (WM_TIMER), sends WM_PAINT while the window is
-// invalid, and otherwise lets the back end wait for its events until the
-// next timer deadline. The back end turns its events into messages, sent
-// synchronously with lvSendMessage:
+// carrying cx and cy, and the monitors it read. Then the program runs
+// lvRunMessageLoop, whose turns (lvRunTurn) send WM_PAINT while the window
+// is invalid and fire the window's timers (WM_TIMER), and which otherwise
+// lets the back end wait for its events until the next timer deadline. What
+// a message drew reaches the back end's present once the message has been
+// handled. The back end turns its events into messages, sent synchronously
+// with lvSendMessage:
 //   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h)
 //   button press   WM_LBUTTONDOWN / WM_RBUTTONDOWN / WM_MBUTTONDOWN, lParam = lvPointParam(x, y)
 //   pointer motion WM_MOUSEMOVE, lParam = lvPointParam(x, y)
@@ -16,7 +18,7 @@
 //   close box      WM_CLOSE (default processing destroys the window)
 //   new size       lvSetWindowSize (sends WM_SIZE)
 //   moved          WM_MOVE, lParam = lvPointParam(x, y) of the client area on the screen
-//   monitors changed  WM_DISPLAYCHANGE
+//   monitors changed  lvSetWindowMonitors, then WM_DISPLAYCHANGE
 //   nothing shows it (monitor off, surface hidden)  lvSetWindowShown(window, false)
 // When the loop ends, the program calls lvReleaseWindow.
 //
@@ -37,25 +39,24 @@ enum class LvWindowMode {
     Headless,    // a memory framebuffer, no display
 };
 
+// The most monitors a display lists; the others are left out.
+inline constexpr int kLvMaxMonitors = 16;
+
 struct LvBackend {
-    // Pushes a rectangle of the framebuffer to the screen after a blit into
-    // the window's device context. May be null.
-    void (*present)(HWND window, int x, int y, int width, int height);
+    // Pushes what a message drew into the window's device context to the
+    // screen, once the message has been handled. May be null.
+    void (*present)(HWND window, const LvWindowUpdate& update) = nullptr;
     // Waits for events and dispatches them as messages until deadline_ns on
     // lvMonotonicNanoseconds() (INT64_MAX: no timer is set), or returns
     // earlier after handling some. Returns false when the display is gone:
     // the loop then destroys the window. May be null: the loop sleeps.
-    bool (*wait_events)(HWND window, std::int64_t deadline_ns);
+    bool (*wait_events)(HWND window, std::int64_t deadline_ns) = nullptr;
     // Called once from lvReleaseWindow, after WM_DESTROY. May be null.
-    void (*release)(HWND window);
+    void (*release)(HWND window) = nullptr;
     // Moves the framebuffer over an area of the window before a blit writes
     // there (see lvCreateWindowDC). May be null: the framebuffer then covers
     // the whole window.
     void (*place)(HWND window, int x, int y, int width, int height) = nullptr;
-    // Writes up to capacity monitor rectangles in screen coordinates, the
-    // primary first, and returns how many. May be null: the window alone is
-    // then the one monitor.
-    int (*monitors)(HWND window, RECT* rects, int capacity) = nullptr;
     // Where the window's top-left pixel lies on the screen. May be null: at 0, 0.
     bool (*screen_origin)(HWND window, int* x, int* y) = nullptr;
 };
@@ -73,6 +74,10 @@ struct LvWindowSetup {
     LvFramebuffer framebuffer{};
     const LvBackend* backend = nullptr;  // may be null
     void* backend_data = nullptr;        // returned by lvBackendData
+    // The display's monitors in screen coordinates, the primary first; none:
+    // the window alone is the one monitor (see lvSetWindowMonitors).
+    RECT monitors[kLvMaxMonitors]{};
+    int monitor_count = 0;
 };
 
 // Allocates the window object and sends WM_CREATE. Returns null (after a
@@ -97,6 +102,25 @@ LRESULT lvSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // and returns the exit code (0 in the latter case). A quit posted before the
 // call ends it at once; the quit is consumed.
 int lvRunMessageLoop(HWND window);
+
+// Which timers a turn fires: those whose deadline has passed, or all of them
+// whatever their deadline (a headless tick, as fast as asked).
+enum class LvTimersToFire { Due, All };
+
+// One turn of the loop: the paint the window still owes, its timers, and
+// the paint they asked for, each while the window lives and no quit is
+// pending. Returns whether it sent anything.
+bool lvRunTurn(HWND window, LvTimersToFire timers = LvTimersToFire::Due);
+
+// A tick as fast as asked (headless, a still picture on the page): a turn
+// that fires every timer now. Returns false once the window is destroyed or
+// a quit is pending (nothing is sent then).
+bool lvTickNow(HWND window);
+
+// Hands the back end's present what the window's device context wrote
+// since the last present; nothing when nothing was written. Done after each
+// message the window handles, and by ReleaseDC outside a message.
+void lvPresentWindow(HWND window);
 
 // The quit request, if one is pending (for callers that drive messages
 // themselves, like the headless back end).
@@ -128,6 +152,11 @@ void lvSetWindowSize(HWND window, int width, int height);
 // The window the monitor calls ask (EnumDisplayMonitors, GetMonitorInfoA):
 // the live window made last, or null.
 HWND lvDisplayWindow();
+
+// Replaces the window's list of monitors (at most kLvMaxMonitors are kept;
+// a count of 0: the window alone). A back end that sees them change calls
+// it, then sends WM_DISPLAYCHANGE.
+void lvSetWindowMonitors(HWND window, const RECT* rects, int count);
 
 // Sends WM_TIMER for every timer of the window whose deadline has passed on
 // lvMonotonicNanoseconds() and schedules its next one; returns how many fired.

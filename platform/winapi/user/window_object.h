@@ -20,6 +20,9 @@ struct LvWindow {
     // False while nothing shows the window; it then stays valid.
     bool shown = true;
     HDC dc = nullptr;
+    // How deep messages to it are nested: what they drew is presented once
+    // the outermost returns.
+    int sending = 0;
     LvTimer timers[8];
     // Where the pointer rested, for closing a full-screen saver: set by the
     // back end when the window appears, else by the first motion.
