@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class CompositorSession {
 public:
     virtual ~CompositorSession();
     bool ok() const { return ok_; }
+    // The compositor's socket, as a full path.
+    std::string socketPath() const { return dir_ + "/" + socket_; }
     const std::string& why() const { return why_; }
     // The runtime folder, which the session's user owns.
     const std::string& folder() const { return dir_; }
@@ -161,6 +164,10 @@ public:
 
 private:
     Program background_;
+    // KWin 6 from the Debian 13 root takes no screenshots without OpenGL:
+    // it runs nested, in a window filling a sway 1.10 output of its size,
+    // whose pictures grim takes.
+    std::unique_ptr<SwaySession> host_;
 };
 
 // weston's headless back end with its desktop shell: one output, no seat.

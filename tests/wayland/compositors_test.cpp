@@ -243,7 +243,9 @@ class KwinInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(KwinInput, EndsFullScreenOnlyOnRealInput) {
     const InputCase& c = GetParam();
-    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = 2});
+    // KWin 6 from the Debian 13 root runs nested, with one output.
+    const int outputs = compositorRoot().wanted && !c.output_added_first ? 1 : 2;
+    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = outputs});
     if (c.output_added_first) {
         ASSERT_TRUE(session.outputs({"disable", "Virtual-1"})) << session.lastErrors();
     }
