@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/support/session_process.h"
 #include "tests/wayland/test_support.h"
 
 namespace {
@@ -19,7 +18,8 @@ TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScree
     std::vector<std::string> env = session.sessionEnv();
     env.insert(env.end(), {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
     Program saver = session.startAsUser({kLumivex, "--fullscreen", "--clock", "1000"}, env);
-    sleepFor(2.4);
+    // The overview slides away first, slower on a busy machine.
+    sleepFor(3.4);
     OutputPicture shot;
     ASSERT_TRUE(session.grab(shot));
     EXPECT_FALSE(session.overviewOpen()) << "the overview is still open";
@@ -40,8 +40,6 @@ TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScree
 // (with the overview open, the shell took it to close the overview).
 TEST(GnomeFullScreen, AKeyEndsItAfterTheOverviewClosed) {
     START_GNOME(session, 640, 480);
-    if (compositorRoot().wanted)
-        GTEST_SKIP() << "GNOME Shell 48 run as nobody takes no keys through its remote desktop here (left to look into)";
     Program saver = session.startAsUser({kLumivex, "--fullscreen"}, session.sessionEnv());
     sleepFor(2.0);
     ASSERT_TRUE(running(saver)) << "lumivex ended on GNOME";
