@@ -83,6 +83,9 @@ protected:
     void waitUntilReady(const std::string& log, const std::function<bool()>& ready, double seconds = 10);
     // An output's picture taken with grim (wlroots compositors).
     bool grabWithGrim(const std::string& output, OutputPicture& picture);
+    // Starts a wlroots compositor's argv on the headless back end with that
+    // many outputs, drawn without a GPU and with no input devices.
+    void startWlrootsHeadless(const std::vector<std::string>& argv, int outputs, const std::string& log);
 
     pid_t server_ = -1;      // our child: the compositor, or the D-Bus session around it
     pid_t compositor_ = -1;  // the compositor inside that D-Bus session

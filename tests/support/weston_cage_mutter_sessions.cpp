@@ -71,11 +71,7 @@ CageSession::CageSession(int outputs) {
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("cage"), "-d", "--", findProgram("sleep"), "120"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(inCompositorRoot(argv),
-                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
-                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
-                     "WLR_LIBINPUT_NO_DEVICES=1"},
-                    log);
+    startWlrootsHeadless(argv, outputs, log);
     OutputPicture shot;
     waitUntilReady(log, [&] { return grab("HEADLESS-" + std::to_string(outputs), shot); });
 }
