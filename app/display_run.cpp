@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/tick_report.h"
+#include "platform/screensaver.h"
 #include "platform/winapi/end_signals.h"
 #include "platform/winapi/user/display_backend.h"
-#include "platform/screensaver.h"
 
 namespace {
 

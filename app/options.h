@@ -29,8 +29,8 @@ struct SettingOptions {
     std::optional<std::int32_t> gap_min;     // least ticks between transitions
     std::optional<std::int32_t> gap_max;     // greatest ticks between transitions
     std::optional<std::int32_t> picture_max; // largest side of the picture
-    // The greatest frame count less the least, as CONTROL.INI keeps it; the
-    // page's address takes it by the file's name, the command line never.
+    // MorphDelay itself (saver/settings.h); the page's address takes it by
+    // the file's name, the command line never.
     std::optional<std::int32_t> frames_spread = std::nullopt;
 
     bool any() const { return frames_min || frames_max || gap_min || gap_max || picture_max || frames_spread; }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/gtk_loader/gtk_loader.h"
-#include "platform/winapi/profile/profile_status.h"
 #include "platform/screensaver.h"
+#include "platform/winapi/profile/profile_status.h"
 #include "saver/dialogs.h"
 
 int runSetupDialog() {

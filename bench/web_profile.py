@@ -18,8 +18,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-from browser_test import Chromium  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from browsers import Chromium  # noqa: E402
 
 SAMPLE_US = 100
 

@@ -11,8 +11,8 @@
 #include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
 #include "idle/saver_child.h"
-#include "idle/saver_host.h"
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
+#include "idle/xscreensaver_daemon.h"
 
 namespace {
 
@@ -133,10 +133,10 @@ int runIdleWatch(const IdleWatch& watch) {
         std::fputs("lumivex: neither WAYLAND_DISPLAY nor DISPLAY is set: there is no session to watch\n", stderr);
         return 1;
     }
-    SessionLock lock;
+    InstanceLock lock;
     bool held = false;
     std::string why;
-    if (!takeSessionLock(key, lock, held, why)) {
+    if (!takeInstanceLock(key, lock, held, why)) {
         std::fprintf(stderr, "lumivex: %s%s\n", why.c_str(), held ? "; this one ends" : "");
         return 1;
     }
@@ -163,7 +163,7 @@ int runIdleWatch(const IdleWatch& watch) {
                      watcher.source.name);
     closeDesktopLock(watcher.desktop_lock);
     closeIdleSource(watcher.source);
-    releaseSessionLock(lock);
+    releaseInstanceLock(lock);
     if (ended_by > 0) dieOf(ended_by, set);
     return 0;
 }

@@ -294,6 +294,8 @@ void newCountdown()
 
 void setupView(std::int32_t width, std::int32_t height)
 {
+    // The report is the saver's own text, the same on every platform, whatever
+    // this code calls the picture's sides.
     if (!checkInvariant(width > 0 && height > 0, "Saver", "(x>0) && (y>0)")) {
         return;
     }

@@ -15,6 +15,8 @@ inline constexpr std::int32_t kDefaultDelayCount = 100;
 
 extern std::int32_t DelayMin;
 extern std::int32_t DelayMax;
+// The frames a transition may take beyond MorphSteps, the least: the file
+// keeps this spread, the setup dialog shows the greatest count.
 extern std::int32_t MorphDelay;
 extern std::int32_t MorphSteps;
 extern std::int32_t MaxSize;
@@ -43,8 +45,7 @@ void loadSettings();
 bool saveSettings();
 
 // The setup dialog's rules for the five settings, one bit each; a value set
-// is acceptable when none is broken. MorphDelay is the greatest frame count
-// less the least.
+// is acceptable when none is broken.
 enum SettingsRule : unsigned {
     kRuleFramesMinPositive = 1u << 0,    // MorphSteps > 0
     kRuleFramesMaxAboveMin = 1u << 1,    // MorphDelay > 0

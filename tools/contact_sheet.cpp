@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/png_writer.h"
 #include "dots/dots.h"
 #include "dots/shapes.h"
 #include "geometry/matrix4x4.h"
-#include "app/png_writer.h"
 #include "platform/win32.h"
 #include "surface/surface.h"
 

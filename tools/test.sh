@@ -28,10 +28,10 @@ else
   echo "=== web skipped: emscripten is not installed (the browser test skips too) ==="
 fi
 
-# The Firefox test's driver, at the versions in tests/web/package-lock.json.
+# The Firefox test's driver, at the versions in tests/support/package-lock.json.
 if command -v npm >/dev/null; then
-  echo "=== npm ci: tests/web ==="
-  npm ci --prefix tests/web --no-audit --no-fund ||
+  echo "=== npm ci: tests/support ==="
+  npm ci --prefix tests/support --no-audit --no-fund ||
     echo "npm ci failed: the Firefox browser test will be skipped" >&2
 else
   echo "=== npm skipped: it is not installed (the Firefox browser test skips too) ==="

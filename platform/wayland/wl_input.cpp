@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "platform/winapi/user/input_codes.h"
 #include "platform/wayland/wl_window.h"
+#include "platform/winapi/user/input_codes.h"
 
 namespace {
 

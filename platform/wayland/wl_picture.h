@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/winapi/gdi/window_dc.h"
 #include "platform/wayland/wl_geometry.h"
+#include "platform/winapi/gdi/window_dc.h"
 
 struct LvWlPicture {
     // How the window's device context writes pixels, where not plain

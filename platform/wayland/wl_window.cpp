@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/winapi/gdi/window_dc.h"
 #include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_layout.h"
 #include "platform/wayland/wl_loop.h"
 #include "platform/wayland/wl_present.h"
+#include "platform/winapi/gdi/window_dc.h"
 #include "xdg-output-client.h"
 
 int lvWlViewOf(const LvWlWindow& window, const wl_surface* surface) {

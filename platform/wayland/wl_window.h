@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "platform/winapi/gdi/pixel_format.h"
-#include "platform/winapi/user/window.h"
 #include "platform/wayland/wl_globals.h"
 #include "platform/wayland/wl_input.h"
 #include "platform/wayland/wl_outputs.h"
 #include "platform/wayland/wl_picture.h"
 #include "platform/wayland/wl_views.h"
+#include "platform/winapi/gdi/pixel_format.h"
+#include "platform/winapi/user/window.h"
 
 struct wl_surface;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/x_session.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_session.h"
 
 namespace {
 

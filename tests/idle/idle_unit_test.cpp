@@ -12,7 +12,7 @@
 
 #include "idle/desktop_delays.h"
 #include "idle/idle_autostart.h"
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
 #include "tests/idle/process_children.h"
 
 namespace {
@@ -80,18 +80,18 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     Environment env;
     env.set("XDG_RUNTIME_DIR", GetParam() ? folder.c_str() : nullptr);
     const std::string key = "x11-:test" + std::to_string(getpid());
-    SessionLock first, second;
+    InstanceLock first, second;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeSessionLock(key, first, held, why)) << why;
-    EXPECT_FALSE(takeSessionLock(key, second, held, why));
+    ASSERT_TRUE(takeInstanceLock(key, first, held, why)) << why;
+    EXPECT_FALSE(takeInstanceLock(key, second, held, why));
     EXPECT_TRUE(held);
     EXPECT_NE(why.find("another lumivex --idle"), std::string::npos) << why;
-    EXPECT_TRUE(takeSessionLock(key + "b", second, held, why)) << "another display is another session: " << why;
-    releaseSessionLock(second);
-    releaseSessionLock(first);
-    EXPECT_TRUE(takeSessionLock(key, second, held, why)) << why;
-    releaseSessionLock(second);
+    EXPECT_TRUE(takeInstanceLock(key + "b", second, held, why)) << "another display is another session: " << why;
+    releaseInstanceLock(second);
+    releaseInstanceLock(first);
+    EXPECT_TRUE(takeInstanceLock(key, second, held, why)) << why;
+    releaseInstanceLock(second);
     if (GetParam()) {
         EXPECT_EQ(access((folder + "/lumivex-idle-" + key + ".lock").c_str(), F_OK), 0);
     }

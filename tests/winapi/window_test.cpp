@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/winapi/user/window.h"
 #include "platform/screensaver.h"
+#include "platform/winapi/user/window.h"
 
 namespace {
 

@@ -216,6 +216,7 @@ struct CommandCase {
     int status;
     const char* message;  // on standard error
     std::vector<std::string> env = {};
+    bool needs_wayland = false;  // its message names the Wayland back end
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -228,6 +229,9 @@ class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLine, RefusesWithAClearMessage) {
     const CommandCase& c = GetParam();
+#ifndef LUMIVEX_WAYLAND
+    if (c.needs_wayland) GTEST_SKIP() << "built without the Wayland back end (LUMIVEX_WAYLAND=OFF)";
+#endif
     Finished run = runLumivex(c.arguments, 20, c.env);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, c.status);
@@ -243,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "lumivex: the setup dialog needs a display, and ':4093' could not be opened"},
                       CommandCase{"NoCompositorEither", {"--fullscreen"}, 1,
                                   "lumivex: DISPLAY is not set, and no Wayland compositor answers at 'wayland-none'",
-                                  {"WAYLAND_DISPLAY=wayland-none"}},
+                                  {"WAYLAND_DISPLAY=wayland-none"}, true},
                       CommandCase{"UnknownBackend", {"--window"}, 2,
                                   "lumivex: LUMIVEX_BACKEND='gtk' is neither x11 nor wayland", {"LUMIVEX_BACKEND=gtk"}},
                       CommandCase{"DisplayOption", {"--root", "-display", ":4093"}, 1,

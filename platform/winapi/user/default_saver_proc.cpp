@@ -2,9 +2,9 @@
 // with the messages the saver passes on.
 #include <cstdlib>
 
+#include "platform/screensaver.h"
 #include "platform/winapi/user/window.h"
 #include "platform/winapi/user/window_object.h"
-#include "platform/screensaver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Firefox for browser_test.py: puppeteer-core over WebDriver BiDi, with the
+// Firefox for browsers.py: puppeteer-core over WebDriver BiDi, with the
 // browser that Debian installed. One JSON request a line on stdin, one
 // answer a line on stdout.
 // Usage: node firefox_driver.mjs FIREFOX PROFILE_DIR PREFS_JSON

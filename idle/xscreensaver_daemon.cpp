@@ -1,4 +1,4 @@
-#include "idle/saver_host.h"
+#include "idle/xscreensaver_daemon.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "idle/session_lock.h"
+#include "idle/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,7 +36,7 @@ std::string safeName(const std::string& text) {
     return safe;
 }
 
-bool lockFile(const std::string& folder, const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+bool lockFile(const std::string& folder, const std::string& key, InstanceLock& lock, bool& held, std::string& why) {
     const std::string path = folder + "/lumivex-idle-" + key + ".lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -54,7 +54,7 @@ bool lockFile(const std::string& folder, const std::string& key, SessionLock& lo
     return true;
 }
 
-bool lockSocket(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+bool lockSocket(const std::string& key, InstanceLock& lock, bool& held, std::string& why) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         why = std::string("cannot make a socket: ") + std::strerror(errno);
@@ -92,7 +92,7 @@ std::string sessionDisplayKey(bool wayland_allowed) {
     return {};
 }
 
-bool takeSessionLock(const std::string& key, SessionLock& lock, bool& held, std::string& why) {
+bool takeInstanceLock(const std::string& key, InstanceLock& lock, bool& held, std::string& why) {
     held = false;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
@@ -101,7 +101,7 @@ bool takeSessionLock(const std::string& key, SessionLock& lock, bool& held, std:
     return lockSocket(key, lock, held, why);
 }
 
-void releaseSessionLock(SessionLock& lock) {
+void releaseInstanceLock(InstanceLock& lock) {
     if (lock.descriptor >= 0) close(lock.descriptor);
     lock.descriptor = -1;
 }
