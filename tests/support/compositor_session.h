@@ -111,9 +111,14 @@ public:
 // mutter --headless with one virtual monitor, in a D-Bus session of its own.
 class MutterSession : public CompositorSession {
 public:
-    MutterSession(int width, int height);
+    // With screencast, PipeWire and WirePlumber run in its session too, so
+    // that grab() can take pictures ("not installed" where they are not).
+    MutterSession(int width, int height, bool screencast = false);
     // Keys and pointer steps through mutter's remote desktop (mutter_input).
     bool input(const std::vector<std::string>& steps);
+    // The monitor's picture through mutter's ScreenCast and PipeWire
+    // (mutter_screencast, run where mutter comes from).
+    bool grab(OutputPicture& picture);
 };
 
 // gnome-shell --headless with one virtual monitor, as GNOME's session

@@ -412,6 +412,14 @@ TEST(CageFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
     expectTheCompositorsEndToEndTheRun(session);
 }
 
+// mutter alone has no layer shell: a full-screen toplevel stands in, seen
+// through mutter's ScreenCast, pixel for pixel.
+TEST(MutterFullScreen, ShowsTheRenderedPictureOnTheWholeMonitor) {
+    START_SESSION(MutterSession, session, 480, 320, true);
+    expectTheRenderedPicture(
+        session, [&session](const std::string&, OutputPicture& shot) { return session.grab(shot); }, "", 480, 320);
+}
+
 class MutterInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(MutterInput, EndsFullScreenOnlyOnRealInput) {
