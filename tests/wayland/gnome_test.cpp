@@ -45,7 +45,18 @@ TEST(GnomeFullScreen, AKeyEndsItAfterTheOverviewClosed) {
         GTEST_SKIP() << "on GNOME Shell 48 the key from mutter's remote desktop reaches the saver only about half "
                         "the time here (left to look into)";
     Program saver = session.startAsUser({kLumivex, "--fullscreen"}, session.sessionEnv());
-    sleepFor(2.0);
+    // The key is sent once the saver shows, the overview gone: slower on a busy machine.
+    bool shown = false;
+    bool overview = true;
+    OutputPicture shot;
+    for (int round = 0; round < 50 && !shown; ++round) {
+        sleepFor(0.2);
+        overview = session.overviewOpen();
+        shown = !overview && session.grab(shot) && shot.count(kBlack) > shot.width * shot.height / 2;
+    }
+    if (!shown) keepShot("screen", shot);
+    ASSERT_TRUE(shown) << "the saver did not show (the overview " << (overview ? "open" : "closed") << ")";
+    sleepFor(0.5);
     ASSERT_TRUE(running(saver)) << "lumivex ended on GNOME";
     ASSERT_TRUE(session.runAsUser({MUTTER_INPUT, "key", "Escape"})) << session.lastErrors();
     Ended ended = session.wait(saver, 5);
