@@ -20,7 +20,7 @@ lumivex=${1:?usage: floor_ratios.sh LUMIVEX_BINARY [SECONDS]}
 seconds=${2:-20}
 warmup=${WARMUP:-3}
 repeat=${REPEAT:-3}
-one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../../bench/one_put_client}
+one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../bench/one_put_client}
 [ -x "$one_put" ] || { echo "floor_ratios: no reference client at $one_put" >&2; exit 1; }
 
 # name  screen  lumivex options   (the picture's side: a quarter of the

@@ -16,7 +16,7 @@ seconds=${2:-10}
 warmup=${WARMUP:-3}
 repeat=${REPEAT:-3}
 tiles=${TILES:-2760}
-one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../../bench/one_put_client}
+one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../bench/one_put_client}
 [ -x "$one_put" ] || { echo "put_floors: no reference client at $one_put" >&2; exit 1; }
 
 . "$(dirname "$0")/xvfb_measure.sh"

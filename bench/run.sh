@@ -34,6 +34,9 @@ echo "== Where a tick of the real run goes, inside the paint and outside it (cal
 python3 bench/tick_profile.py "$build/app/lumivex"
 python3 bench/tick_profile.py "$build/app/lumivex" 3840x2160 --max-size 1000
 echo
+echo "== What the X server spends a tick on the saver and on the box floor (callgrind)"
+python3 bench/server_profile.py "$build/app/lumivex" "$build/bench/one_put_client"
+echo
 echo "== Ratios: the saver beside the box floor, small and large pictures"
 ONE_PUT_CLIENT="$build/bench/one_put_client" bash bench/floor_ratios.sh "$build/app/lumivex" "$seconds"
 echo

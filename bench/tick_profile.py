@@ -5,7 +5,8 @@ Runs `lumivex --root --clock 1000` on a fresh Xvfb under callgrind with its
 cache simulation, once for SHORT and once for LONG seconds, and divides the
 difference by the difference in ticks, so that start-up and the end cancel
 out. Prints per tick the instructions, the first-level data misses (reads and
-writes) and the last-level misses of the paint's parts (fill, draw, copy
+writes; times 64 bytes, the memory a tick touches) and the last-level misses
+of the paint's parts (fill, draw, copy
 into the X image, transition step) and of what lies around them (timers,
 the message loop, waiting and reading the X connection, the put), then the
 system calls a tick from `strace -c` of a run at full speed.
@@ -180,6 +181,9 @@ def main():
         print(f"| everything else (message loop, clock, Xlib, xcb) | {rest[0]:.0f} | {rest[4]:.0f} | "
               f"{rest[5]:.0f} | {rest[7] + rest[8]:.1f} |")
         print(f"| whole tick | {total[0]:.0f} | {total[4]:.0f} | {total[5]:.0f} | {total[7] + total[8]:.1f} |")
+        # Each first-level miss brings in or writes back a line of 64 bytes.
+        print(f"Memory a tick touches: {(total[4] + total[5]) * 64 / 1000:.0f} KB (first-level data misses, "
+              f"reads and writes, of 64-byte lines)")
 
         if strace_seconds > 0 and shutil.which("strace"):
             trace = os.path.join(work, "strace.txt")

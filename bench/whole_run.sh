@@ -22,7 +22,7 @@ seconds=${2:-30}
 hacks_dir=${HACKS_DIR:-/usr/libexec/xscreensaver}
 warmup=${WARMUP:-3}
 repeat=${REPEAT:-3}
-one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../../bench/one_put_client}
+one_put=${ONE_PUT_CLIENT:-$(dirname "$lumivex")/../bench/one_put_client}
 width=1920
 height=1080
 

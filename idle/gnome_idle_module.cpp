@@ -202,7 +202,10 @@ bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
 }
 
 const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle,     lvCloseGnomeOverview,
-                             lvOpenDesktopLock,     lvDesktopLocked, lvCloseDesktopLock};
+                             lvOpenDesktopLock,     lvDesktopLocked, lvCloseDesktopLock,    lvAskDesktopLock,
+                             lvOpenLogind,          lvLogindDescriptor, lvLogindDispatch,
+                             lvLogindHoldSleep,     lvLogindLetSleep,   lvCloseLogind,
+                             lvSetLockedHint};
 
 }  // namespace
 

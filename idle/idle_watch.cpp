@@ -10,6 +10,7 @@
 #include "idle/desktop_delays.h"
 #include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
+#include "idle/lock_after.h"
 #include "idle/saver_child.h"
 #include "idle/single_instance.h"
 #include "idle/xscreensaver_daemon.h"
@@ -68,6 +69,7 @@ struct Watcher {
     const IdleWatch& watch;
     IdleSource source;
     SaverChild child;
+    LockAfter lock_after;
     DesktopLock desktop_lock;
     bool wanted = false;  // idle began and no saver shows yet
 
@@ -90,11 +92,18 @@ struct Watcher {
         for (;;) {
             int wait = source.ops->wait_ms(source.state);
             if (wanted && (wait < 0 || wait > kInhibitRecheckMs)) wait = kInhibitRecheckMs;
+            const int source_wait = wait;
+            bool stop_saver = false;
+            const int lock_wait = lockAfterTurn(lock_after, child.pid > 0, lockAfterNow(), stop_saver);
+            if (stop_saver) stopSaverChild(child);
+            if (lock_wait >= 0 && (wait < 0 || lock_wait < wait)) wait = lock_wait;
             // A wake to look at the lock screen is not one for the idle source.
             const bool lock_wake = child.pid > 0 && desktop_lock.state && (wait < 0 || wait > kLockRecheckMs);
             if (lock_wake) wait = kLockRecheckMs;
-            pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
-            const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
+            pollfd fds[3] = {{signals, POLLIN, 0},
+                             {source.ops->descriptor(source.state), POLLIN, 0},
+                             {logindDescriptor(lock_after), POLLIN, 0}};
+            const int ready = wait == 0 ? 0 : poll(fds, 3, wait);
             if (ready < 0) continue;
             if (fds[0].revents & POLLIN) {
                 signalfd_siginfo info;
@@ -102,9 +111,11 @@ struct Watcher {
                     if (info.ssi_signo != SIGCHLD) return static_cast<int>(info.ssi_signo);
                 }
                 reapSaverChild(child);
+                lockAfterReap(lock_after, lockAfterNow());
             }
+            if (fds[2].revents != 0) followLogind(lock_after, child.pid > 0, lockAfterNow());
             const bool readable = fds[1].revents != 0;
-            if ((ready == 0 && !lock_wake) || readable) {
+            if ((ready == 0 && wait == source_wait && !lock_wake) || readable) {
                 const unsigned events = source.ops->dispatch(source.state);
                 if (events & kIdleSourceLost) return -1;
                 if (events & kIdleEnded) {
@@ -115,7 +126,8 @@ struct Watcher {
                 if (events & kIdleBegan) wanted = true;
             }
             if (child.pid > 0 && desktopLocked(desktop_lock)) stopSaverChild(child);
-            if (wanted && child.pid < 0) show();
+            // Under the lock the saver shows on the lock screen already.
+            if (wanted && child.pid < 0 && !lockerRuns(lock_after)) show();
         }
     }
 };
@@ -147,7 +159,10 @@ int runIdleWatch(const IdleWatch& watch) {
         std::perror("lumivex: signalfd");
         return 1;
     }
-    Watcher watcher{watch, {}, {}, {}};
+    Watcher watcher{watch, {}, {}, {}, {}};
+    watcher.lock_after.seconds = watch.lock_after_seconds;
+    watcher.lock_after.arguments = watch.saver_arguments;
+    openLogindForLock(watcher.lock_after);
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
     const std::string delay_warning = sessionDelayWarning(watch.seconds);
@@ -162,6 +177,7 @@ int runIdleWatch(const IdleWatch& watch) {
         std::fprintf(stderr, "lumivex: the session's display or bus went away (%s): the watcher ends\n",
                      watcher.source.name);
     closeDesktopLock(watcher.desktop_lock);
+    closeLogindForLock(watcher.lock_after);
     closeIdleSource(watcher.source);
     releaseInstanceLock(lock);
     if (ended_by > 0) dieOf(ended_by, set);

@@ -45,6 +45,14 @@ bool Surface::create(std::int32_t new_width, std::int32_t new_height,
     // start (noteWritten), so GDI may copy and clear only those parts.
     SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
     old_object = SelectObject(dc, bitmap);
+    lit_blocks.reset();
+#ifndef _WIN32
+    // Windows' own GDI has no use for the list; the stand-in clears and
+    // converts the listed blocks. A centre's coordinates take 16 bits each.
+    if (new_width <= 0xFFFF && new_height <= 0xFFFF) {
+        lvWatchLitBlocks(bitmap, &lit_blocks);
+    }
+#endif
     return true;
 }
 
@@ -68,6 +76,19 @@ void Surface::setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::ui
 void Surface::noteWritten(std::int32_t left, std::int32_t top, std::int32_t right,
                           std::int32_t bottom)
 {
+    lit_blocks.complete = false;
+    reportBounds(left, top, right, bottom);
+}
+
+void Surface::noteBlocksWritten(std::int32_t left, std::int32_t top, std::int32_t right,
+                                std::int32_t bottom)
+{
+    reportBounds(left, top, right, bottom);
+}
+
+void Surface::reportBounds(std::int32_t left, std::int32_t top, std::int32_t right,
+                           std::int32_t bottom)
+{
     if (dc != nullptr && left < right && top < bottom) {
         RECT written{left, top, right, bottom};
         SetBoundsRect(dc, &written, DCB_ACCUMULATE);
@@ -77,6 +98,9 @@ void Surface::noteWritten(std::int32_t left, std::int32_t top, std::int32_t righ
 void Surface::release()
 {
     if (dc != nullptr) {
+#ifndef _WIN32
+        lvWatchLitBlocks(bitmap, nullptr);
+#endif
         SelectObject(dc, old_object);
         DeleteDC(dc);
     }

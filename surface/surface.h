@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/lit_blocks.h"
 #include "platform/win32.h"
 
 class Surface {
@@ -16,7 +17,7 @@ public:
 
     bool create(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel);
     // Writes outside the picture are skipped. Each write is reported to GDI
-    // as noteWritten does.
+    // as noteWritten does, and it is no block.
     void setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue);
     void getSize(std::int32_t& out_width, std::int32_t& out_height) const
@@ -36,10 +37,20 @@ public:
     // the next GDI call on the context: the surface keeps bounds
     // accumulation on, so GDI may fill and copy only what was reported since
     // the last fill of the whole picture. Right and bottom are exclusive.
+    // What was written there is taken to be more than listed blocks.
     void noteWritten(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    // A renderer that writes only whole 3x3 blocks lists each one here (its
+    // centre, the block wholly inside the picture) and then reports their
+    // bounds with noteBlocksWritten instead of noteWritten: GDI may then
+    // clear and convert the blocks rather than their box.
+    void noteBlock(std::int32_t x, std::int32_t y) { lit_blocks.add(x, y); }
+    void noteBlocksWritten(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    // What the GDI is told has been lit since the picture was last black.
+    const LvLitBlocks& litBlocks() const { return lit_blocks; }
 
 private:
     void release();
+    void reportBounds(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
     HBITMAP bitmap = nullptr;
     HGDIOBJ old_object = nullptr;
@@ -48,4 +59,5 @@ private:
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t bits_per_pixel = 0;
+    LvLitBlocks lit_blocks;
 };

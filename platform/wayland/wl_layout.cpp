@@ -14,11 +14,13 @@ LvWlRect allOutputs(const LvWlOutputs& outputs) {
     return all;
 }
 
+// While locking, each output's view is its lock surface; once unlocked, none.
 void makeOutputViews(LvWlWindow& window) {
+    if (window.locking && !window.lock.object) return;
     for (int slot = 0; slot < kLvWlMaxOutputs; ++slot) {
         LvWlView& view = window.views[slot];
         if (view.surface || !lvWlOutputReady(window.outputs.slots[slot])) continue;
-        if (!lvWlMakeOutputView(view, window.globals, window.outputs, slot))
+        if (!lvWlMakeOutputView(view, window.globals, window.outputs, slot, window.lock.object))
             std::fputs("lumivex: cannot make a Wayland surface for an output\n", stderr);
     }
 }
@@ -93,6 +95,7 @@ bool lvWlApplyLayout(LvWlWindow& window) {
         view.logical_width = logical_width;
         view.logical_height = logical_height;
         view.stale = true;
+        view.changed_part = view.area;
     }
     const bool resized = width != window.width || height != window.height;
     if (!moved && !resized) return true;

@@ -6,6 +6,7 @@
 
 #include "fractional-scale-client.h"
 #include "platform/wayland/wl_layer_shell.h"
+#include "session-lock-client.h"
 #include "single-pixel-buffer-client.h"
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
@@ -64,6 +65,18 @@ void layerClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 const zwlr_layer_surface_v1_listener kLayerListener{layerConfigure, layerClosed};
+
+// The size is exact, in logical pixels: the layout takes it as asked, and
+// the next commit (after the layout) matches it.
+void lockConfigure(void* data, ext_session_lock_surface_v1* lock_surface, uint32_t serial, uint32_t width,
+                   uint32_t height) {
+    auto* view = static_cast<LvWlView*>(data);
+    ext_session_lock_surface_v1_ack_configure(lock_surface, serial);
+    asked(*view, static_cast<int>(width), static_cast<int>(height));
+    view->configured = true;
+}
+
+const ext_session_lock_surface_v1_listener kLockSurfaceListener{lockConfigure};
 
 // Toplevel sizes come first and count once the surface's configure ends
 // the sequence; several of one size change nothing.
@@ -197,8 +210,11 @@ void damageWhereShown(const LvWlView& view) {
 
 // Shows a box of the window on a surface: a buffer of its size in device
 // pixels, its logical size the view's scale gives.
+// What changed (in the window, inside box) is damaged, where the compositor
+// takes damage in buffer pixels; else the whole buffer.
 bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const LvWlView& view,
-             const LvWlGlobals& g, const LvWlPicture& picture, const LvWlRect& box, std::string& error) {
+             const LvWlGlobals& g, const LvWlPicture& picture, const LvWlRect& box, const LvWlRect& changed,
+             std::string& error) {
     wl_buffer* buffer = lvWlSlotBuffer(g.shm, slot, box.width(), box.height(), error);
     if (!buffer) return false;
     lvWlCopyPicture(picture, box, slot.pixels, slot.stride);
@@ -212,15 +228,26 @@ bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const L
         wl_surface_set_buffer_scale(surface, view.scale120 / 120 > 0 ? view.scale120 / 120 : 1);
     }
     wl_surface_attach(surface, buffer, 0, 0);
-    damageWhole(surface, g, box.width(), box.height());
+    const LvWlRect part = lvWlIntersect(changed, box);
+    if (g.compositor_version >= 4 && !part.empty() && part != box)
+        wl_surface_damage_buffer(surface, part.left - box.left, part.top - box.top, part.width(), part.height());
+    else
+        damageWhole(surface, g, box.width(), box.height());
     return true;
 }
 
 }  // namespace
 
-bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& g, const LvWlOutputs& outputs, int slot) {
+bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& g, const LvWlOutputs& outputs, int slot,
+                        ext_session_lock_v1* lock) {
     if (!makeSurfaces(view, g, &outputs)) return false;
     wl_output* output = outputs.slots[slot].output;
+    if (lock) {
+        // No commit before the first configure, and never one without a buffer.
+        view.lock_surface = ext_session_lock_v1_get_lock_surface(lock, view.surface, output);
+        ext_session_lock_surface_v1_add_listener(view.lock_surface, &kLockSurfaceListener, &view);
+        return true;
+    }
     if (g.layer_shell) {
         view.layer = zwlr_layer_shell_v1_get_layer_surface(g.layer_shell, view.surface, output,
                                                            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "lumivex");
@@ -260,6 +287,7 @@ void lvWlDestroyView(LvWlView& view) {
     if (view.fractional) wp_fractional_scale_v1_destroy(view.fractional);
     if (view.viewport) wp_viewport_destroy(view.viewport);
     if (view.layer) zwlr_layer_surface_v1_destroy(view.layer);
+    if (view.lock_surface) ext_session_lock_surface_v1_destroy(view.lock_surface);
     if (view.toplevel) xdg_toplevel_destroy(view.toplevel);
     if (view.xdg) xdg_surface_destroy(view.xdg);
     if (view.surface) wl_surface_destroy(view.surface);
@@ -282,7 +310,9 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
         if (!view.stale) return true;
         LvWlSlot* slot = freeSlot(view);
         if (!slot) return true;
-        if (!showBox(view.surface, view.viewport, *slot, view, g, picture, view.area, error)) return false;
+        // The same place as the last buffer: only what changed differs.
+        const LvWlRect changed = view.shown == view.area ? view.changed_part : view.area;
+        if (!showBox(view.surface, view.viewport, *slot, view, g, picture, view.area, changed, error)) return false;
         if (view.viewport && !wholeScale(view.scale120))
             wp_viewport_set_destination(view.viewport, atLeastOne(view.logical_width), atLeastOne(view.logical_height));
         view.shown = view.area;
@@ -300,7 +330,7 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
             LvWlSlot* slot = freeSlot(view);
             // Both buffers held: the compositor is slow; wait for one.
             if (!slot) return true;
-            if (!showBox(view.picture, view.picture_viewport, *slot, view, g, picture, want, error)) return false;
+            if (!showBox(view.picture, view.picture_viewport, *slot, view, g, picture, want, want, error)) return false;
             wl_surface_commit(view.picture);
             wl_subsurface_set_position(view.subsurface, lvWlToLogical(want.left - view.area.left, view.scale120),
                                        lvWlToLogical(want.top - view.area.top, view.scale120));
@@ -312,5 +342,6 @@ bool lvWlCommitView(LvWlView& view, const LvWlGlobals& g, const LvWlPicture& pic
     view.frame_asked_ns = now_ns;
     wl_surface_commit(view.surface);
     view.stale = false;
+    view.changed_part = LvWlRect{};
     return true;
 }

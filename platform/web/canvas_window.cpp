@@ -33,6 +33,21 @@ const LvPixelFormat& canvasFormat()
     return format;
 }
 
+// Where the last frame left lit pixels in the canvas's memory, black but
+// for them: a frame blackens those and writes its own blocks.
+LvLitPlaces canvas_places;
+
+// The framebuffer over new black pixels, their places known.
+LvFramebuffer canvasFramebuffer(std::uint8_t* pixels, int width, int height)
+{
+    canvas_places.known = true;
+    canvas_places.count = 0;
+    canvas_places.bytes = static_cast<std::size_t>(width) * height * kBytesPerPixel;
+    LvFramebuffer framebuffer{pixels, width, height, width * kBytesPerPixel, kBytesPerPixel, 0, 0, &canvasFormat()};
+    framebuffer.lit_places = &canvas_places;
+    return framebuffer;
+}
+
 // A black framebuffer of width x height, or null when memory is short.
 std::uint8_t* newBlackPixels(int width, int height)
 {
@@ -139,8 +154,7 @@ HWND lvCanvasCreateWindow(WNDPROC proc, int width, int height, LvWindowMode mode
     setup.width = width;
     setup.height = height;
     setup.mode = mode;
-    setup.framebuffer =
-        LvFramebuffer{framebuffer, width, height, width * kBytesPerPixel, kBytesPerPixel, 0, 0, &canvasFormat()};
+    setup.framebuffer = canvasFramebuffer(framebuffer, width, height);
     setup.backend = &canvas_backend;
     HWND window = lvCreateWindow(setup);
     if (window == nullptr) {
@@ -163,8 +177,7 @@ bool lvCanvasResize(HWND window, int width, int height)
     }
     delete[] framebuffer->pixels;
     // Updated in place: the window's device context keeps this structure.
-    *framebuffer =
-        LvFramebuffer{black, width, height, width * kBytesPerPixel, kBytesPerPixel, 0, 0, &canvasFormat()};
+    *framebuffer = canvasFramebuffer(black, width, height);
     canvasResize(width, height);
     lvSetWindowSize(window, width, height);
     return true;

@@ -138,6 +138,7 @@ typedef BOOL (*MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 #define WM_DISPLAYCHANGE 0x007E
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -200,6 +201,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // DCB_DISABLE, with DCB_SET or DCB_RESET), 0 for a handle that is no memory
 // context.
 UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
+// Not in Windows' GDI: the owner of a 24-bit bitmap lends the list of the
+// blocks it wrote (platform/lit_blocks.h), kept up to date as it writes, or
+// null to take it back. While the bitmap sits in a context with bounds
+// accumulation on, fills and copies may then touch only those blocks; this
+// GDI empties the list when it blackens the whole bitmap and marks it
+// incomplete when it copies anything else into it. False for a handle that
+// is no bitmap.
+struct LvLitBlocks;
+BOOL lvWatchLitBlocks(HBITMAP bitmap, LvLitBlocks* blocks);
 
 // USER: windows, timers, painting.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);

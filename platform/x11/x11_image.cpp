@@ -199,13 +199,52 @@ LvFramebuffer lvX11Framebuffer(const LvX11Image& image, const LvPixelFormat* for
     return frame;
 }
 
-bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
-                  int dest_x, int dest_y, int width, int height) {
+namespace {
+
+std::size_t rowBytes(const XImage& image, int width) {
+    const int pad = image.bitmap_pad > 0 ? image.bitmap_pad : 32;
+    return static_cast<std::size_t>((width * image.bits_per_pixel + pad - 1) / pad) * static_cast<std::size_t>(pad / 8);
+}
+
+// The rows a shared image is read as: the frame's, when they are its own
+// memory laid out for a put of whole rows.
+bool framedRows(const LvX11Image& image, const LvFramebuffer& frame, int& width, int& height) {
+    const XImage& pixels = *image.image;
+    width = pixels.width;
+    height = pixels.height;
+    if (!image.uses_shm || frame.pixels != reinterpret_cast<std::uint8_t*>(pixels.data) || frame.width < 1 ||
+        frame.height < 1 || static_cast<std::size_t>(frame.stride) != rowBytes(pixels, frame.width) ||
+        rowBytes(pixels, frame.width) * static_cast<std::size_t>(frame.height) >
+            static_cast<std::size_t>(pixels.bytes_per_line) * static_cast<std::size_t>(pixels.height))
+        return false;
+    width = frame.width;
+    height = frame.height;
+    return true;
+}
+
+}  // namespace
+
+LvFramebuffer lvX11FramebufferOfRows(const LvX11Image& image, const LvPixelFormat* format, int width, int height) {
+    LvFramebuffer frame = lvX11Framebuffer(image, format);
+    if (!image.image || !image.uses_shm || width < 1 || height < 1) return frame;
+    const XImage& pixels = *image.image;
+    if (width > pixels.width || height > pixels.height) return frame;
+    frame.width = width;
+    frame.height = height;
+    frame.stride = static_cast<int>(rowBytes(pixels, width));
+    return frame;
+}
+
+bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, const LvFramebuffer& frame, int x,
+                  int y, int dest_x, int dest_y, int width, int height) {
     if (!image.image) return false;
+    int rows_width = 0;
+    int rows_height = 0;
+    framedRows(image, frame, rows_width, rows_height);
     int left = std::max(x, 0);
     int top = std::max(y, 0);
-    int right = std::min(x + width, image.image->width);
-    int bottom = std::min(y + height, image.image->height);
+    int right = std::min(x + width, image.uses_shm ? rows_width : image.image->width);
+    int bottom = std::min(y + height, image.uses_shm ? rows_height : image.image->height);
     if (right <= left || bottom <= top) return false;
     int to_x = dest_x + (left - x);
     int to_y = dest_y + (top - y);
@@ -216,7 +255,7 @@ bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image,
         const XImage& pixels = *image.image;
         xcb_void_cookie_t put = xcb_shm_put_image(XGetXCBConnection(display), static_cast<xcb_drawable_t>(drawable),
                           static_cast<xcb_gcontext_t>(XGContextFromGC(gc)),
-                          static_cast<std::uint16_t>(pixels.width), static_cast<std::uint16_t>(pixels.height),
+                          static_cast<std::uint16_t>(rows_width), static_cast<std::uint16_t>(rows_height),
                           static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(top),
                           static_cast<std::uint16_t>(right - left), static_cast<std::uint16_t>(bottom - top),
                           static_cast<std::int16_t>(to_x), static_cast<std::int16_t>(to_y),

@@ -71,14 +71,20 @@ bool lvX11CreateImage(Display* display, Visual* visual, int depth, int bits_per_
                       int height, bool allow_shm, LvX11Image& result, std::string& error);
 void lvX11DestroyImage(Display* display, LvX11Image& image);
 LvFramebuffer lvX11Framebuffer(const LvX11Image& image, const LvPixelFormat* format);
+// The image's memory laid out as rows of width pixels, height of them, when
+// it holds them and the image is shared: the server copies a put of whole
+// rows of its image straight into the drawable, and a part of wider rows
+// through a temporary pixmap, at twice the cost. Else the image's own rows.
+LvFramebuffer lvX11FramebufferOfRows(const LvX11Image& image, const LvPixelFormat* format, int width, int height);
 
 // Sends a rectangle of the image, from (x, y) in the image, clipped to it, to
-// (dest_x, dest_y) in the drawable, without waiting: a shared-memory put
+// (dest_x, dest_y) in the drawable, without waiting; a shared image is read
+// as frame lays it out (from lvX11FramebufferOfRows). A shared-memory put
 // leaves put_pending set until its completion event is seen (lvX11NoteEvent)
 // or lvX11FinishPut. Returns true when the request went out through xcb
 // (a shared-memory put), so that lvX11FlushPut can send it.
-bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, int x, int y,
-                  int dest_x, int dest_y, int width, int height);
+bool lvX11PutRect(Display* display, Drawable drawable, GC gc, LvX11Image& image, const LvFramebuffer& frame, int x,
+                  int y, int dest_x, int dest_y, int width, int height);
 
 // True when event is the completion of a put from this image; clears put_pending.
 bool lvX11NoteEvent(LvX11Image& image, const XEvent& event);

@@ -39,6 +39,9 @@ struct X11Window {
     // Cover the picture only, not the window: made as the first paints need
     // them. Only the first is used when the server has no shared memory.
     LvX11Image images[kLvX11ImageRing];
+    // Where in each image the last blits into it left pixels lit: the rest
+    // is black, so the next frame written there blackens only those.
+    LvLitPlaces lit_places[kLvX11ImageRing];
     int current = 0;
     // A put went out through xcb since the last flush, and nothing else.
     bool put_unsent = false;
@@ -99,12 +102,20 @@ void place(HWND window, int x, int y, int width, int height) {
             state->image_failed = true;
             return;
         }
+        // New memory is all zero: black unless the visual's black has bits.
+        LvLitPlaces& places = state->lit_places[state->current];
+        places.known = state->layout.black() == 0;
+        places.count = 0;
+        places.bytes = static_cast<std::size_t>(slot.image->bytes_per_line) * static_cast<std::size_t>(slot.image->height);
     }
-    *frame = lvX11Framebuffer(slot, state->layout.pixelFormat());
+    // Rows as long as the area when the image is shared: the put then
+    // sends whole rows, which the server copies fastest.
+    *frame = lvX11FramebufferOfRows(slot, state->layout.pixelFormat(), right - left, bottom - top);
     frame->left = left;
     frame->top = top;
     frame->width = std::min(frame->width, state->width - left);
     frame->height = std::min(frame->height, state->height - top);
+    frame->lit_places = &state->lit_places[state->current];
 }
 
 void present(HWND window, const LvWindowUpdate& update) {
@@ -112,7 +123,7 @@ void present(HWND window, const LvWindowUpdate& update) {
     const LvFramebuffer* frame = lvWindowFramebuffer(window);
     const RECT& damage = update.damage;
     if (state && frame && !state->window_gone &&
-        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current],
+        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], *frame,
                      damage.left - frame->left, damage.top - frame->top, damage.left, damage.top,
                      damage.right - damage.left, damage.bottom - damage.top))
         state->put_unsent = true;

@@ -12,6 +12,7 @@
 
 #include <sys/mman.h>
 
+#include "platform/lit_blocks.h"
 #include "platform/winapi/gdi/gdi_objects.h"
 #include "platform/winapi/gdi/gdi_rows.h"
 #include "platform/winapi/gdi/window_dc.h"
@@ -54,6 +55,9 @@ struct LvBitmap {
     bool black_outside = true;
     Area drawn{0, 0, 0, 0};
     bool mapped = false;  // pixels from mmap, else from new[]
+    // The blocks its owner lists as it writes them (lvWatchLitBlocks): within
+    // drawn, all that is not black, while complete.
+    LvLitBlocks* blocks = nullptr;
 };
 
 struct LvDeviceContext {
@@ -153,6 +157,9 @@ struct Plane {
     int bytes_per_pixel = 3;
     const LvPixelFormat* format = nullptr;
     bool writable = true;
+    // A window framebuffer's: its memory and what is kept of it.
+    std::uint8_t* memory = nullptr;
+    LvLitPlaces* places = nullptr;
 
     std::uint8_t* at(std::int64_t x, std::int64_t y) const
     {
@@ -194,6 +201,8 @@ bool planeOf(const LvDeviceContext& context, Plane& plane)
     plane.bytes_per_pixel = target->bytes_per_pixel;
     plane.format = target->format;
     plane.writable = true;
+    plane.memory = target->pixels;
+    plane.places = target->lit_places;
     return true;
 }
 
@@ -248,6 +257,53 @@ bool covers(const Area& outer, const Area& inner)
 bool knowsDrawn(const LvDeviceContext& context)
 {
     return !context.window_context && context.bounds_enabled && context.bitmap->black_outside;
+}
+
+// The blocks that hold every pixel of the context's bitmap that is not
+// black, or null when only the drawn box is known.
+const LvLitBlocks* knownBlocks(const LvDeviceContext& context)
+{
+    if (!knowsDrawn(context)) {
+        return nullptr;  // a window context has no bitmap
+    }
+    const LvBitmap& bitmap = *context.bitmap;
+    if (bitmap.blocks == nullptr || !bitmap.blocks->complete || !bitmap.top_down) {
+        return nullptr;
+    }
+    return bitmap.blocks;
+}
+
+// Rough instruction counts of the two ways, as callgrind counts them on
+// this code (in sixths): per pixel of the box, widening about one and a
+// black fill of the area about half of that; per block, three rows of one
+// shuffle each with the block's bookkeeping. Clearing the picture: memset
+// per row of the box against three 9-byte clears a block. Only which is
+// smaller matters.
+constexpr std::int64_t kWidenPixelCost = 6;
+constexpr std::int64_t kFillPixelCost = 3;
+constexpr std::int64_t kBlockCost = 6 * 30;
+constexpr std::int64_t kRowCost = 24;
+constexpr std::int64_t kClearBlockCost = 10;
+
+LvBlockWay block_way = LvBlockWay::by_cost;
+
+bool blocksCheaperToClear(const Area& box, std::int64_t blocks)
+{
+    if (block_way != LvBlockWay::by_cost) {
+        return block_way == LvBlockWay::blocks;
+    }
+    const std::int64_t rows = box.bottom - box.top;
+    const std::int64_t row_bytes = (box.right - box.left) * 3;
+    return blocks * kClearBlockCost < rows * (kRowCost + row_bytes / 32);
+}
+
+bool blocksCheaperToConvert(const Area& box, std::int64_t blocks)
+{
+    if (block_way != LvBlockWay::by_cost) {
+        return block_way == LvBlockWay::blocks;
+    }
+    const std::int64_t pixels = (box.right - box.left) * (box.bottom - box.top);
+    return blocks * kBlockCost + pixels * kFillPixelCost < pixels * kWidenPixelCost;
 }
 
 // The smallest area holding every pixel of area (in the plane's
@@ -325,6 +381,77 @@ void copyArea(const Plane& to, const Plane& from, const Area& area, std::int64_t
     }
 }
 
+// Writes area (in to's coordinates) as copyArea does. From a bitmap whose
+// pixels outside the listed blocks are black, into 4-byte pixels: where
+// the framebuffer's memory is known black but for the places the last
+// frame left lit, those places are blackened and only the blocks written
+// (or the box widened, when that costs less); else the area is filled
+// black and the blocks written, or the box widened, whichever costs less.
+void writePicture(const Plane& to, const Plane& from, const Area& area, std::int64_t shift_x, std::int64_t shift_y,
+                  const LvLitBlocks* blocks)
+{
+    LvLitPlaces* places = to.places;
+    if (blocks == nullptr || from.bytes_per_pixel != 3 || from.format != nullptr || from.stride <= 0 ||
+        to.bytes_per_pixel != 4 || (to.format != nullptr && !to.format->whole_bytes)) {
+        if (places != nullptr) {
+            places->known = false;
+        }
+        copyArea(to, from, area, shift_x, shift_y);
+        return;
+    }
+    const std::uint32_t black = to.format != nullptr ? to.format->black : 0;
+    const std::uint8_t* spread = to.format != nullptr ? to.format->spread : kLvSpreadBgrx;
+    LvBlockTarget target{to.at(area.left, area.top), to.stride,
+                         static_cast<int>(area.left - shift_x - from.left),
+                         static_cast<int>(area.top - shift_y - from.top),
+                         static_cast<int>(area.right - shift_x - from.left),
+                         static_cast<int>(area.bottom - shift_y - from.top)};
+    const std::int64_t pixels = (area.right - area.left) * (area.bottom - area.top);
+    if (places != nullptr && to.stride > 0 && to.stride < (std::int64_t{1} << 30)) {
+        if (!places->known) {
+            // Once: the whole memory black, so that from now on only what
+            // was lit needs blackening.
+            places->count = 0;
+            places->known = true;
+            if (black == 0) {
+                std::memset(to.memory, 0, places->bytes);
+            } else {
+                for (std::size_t at = 0; at + 4 <= places->bytes; at += 4) {
+                    std::memcpy(to.memory + at, &black, 4);
+                }
+            }
+        }
+        lvBlackenPlaces(to.memory, *places, black);
+        target.places = places;
+        target.base = to.memory;
+        if (block_way == LvBlockWay::blocks ||
+            (block_way == LvBlockWay::by_cost && blocks->count * kBlockCost < pixels * kWidenPixelCost)) {
+            lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count,
+                           spread, black);
+        } else {
+            copyArea(to, from, area, shift_x, shift_y);
+            lvNoteBlockPlaces(target, from.width, from.height, blocks->centres, blocks->count);
+        }
+        return;
+    }
+    if (places != nullptr) {
+        places->known = false;
+    }
+    if (!blocksCheaperToConvert(area, blocks->count)) {
+        copyArea(to, from, area, shift_x, shift_y);
+        return;
+    }
+    for (std::int64_t row = area.top; row < area.bottom; ++row) {
+        if (to.format != nullptr) {
+            lvFillBlackRow(to.at(area.left, row), *to.format, area.right - area.left);
+        } else {
+            std::memset(to.at(area.left, row), 0, static_cast<std::size_t>((area.right - area.left) * 4));
+        }
+    }
+    lvSpreadBlocks(target, from.pixels, from.stride, from.width, from.height, blocks->centres, blocks->count, spread,
+                   black);
+}
+
 RECT rectOf(const Area& area)
 {
     return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
@@ -332,6 +459,12 @@ RECT rectOf(const Area& area)
 }
 
 }  // namespace
+
+void lvSetBlockWay(LvBlockWay way)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    block_way = way;
+}
 
 int lvGdiObjectCount()
 {
@@ -545,7 +678,11 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         if (knowsDrawn(*context)) {
             // Only what was drawn since the bitmap was last all black.
             const Area fill = intersection(area, bitmap.drawn);
-            if (!fill.empty()) {
+            const LvLitBlocks* blocks = knownBlocks(*context);
+            if (blocks != nullptr && covers(area, bitmap.drawn) && blocksCheaperToClear(fill, blocks->count)) {
+                lvClearBlocks(bitmap.pixels, bitmap.stride, bitmap.width, bitmap.height, blocks->centres,
+                              blocks->count);
+            } else if (!fill.empty()) {
                 const auto row_bytes = static_cast<std::size_t>((fill.right - fill.left) * 3);
                 for (std::int64_t row = fill.top; row < fill.bottom; ++row) {
                     std::memset(plane.at(fill.left, row), 0, row_bytes);
@@ -553,6 +690,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
             }
             if (covers(area, bitmap.drawn)) {
                 bitmap.drawn = Area{0, 0, 0, 0};
+                if (bitmap.blocks != nullptr) {
+                    bitmap.blocks->reset();
+                }
             }
         } else {
             const auto row_bytes = static_cast<std::size_t>((area.right - area.left) * 3);
@@ -563,6 +703,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
                 covers(area, Area{0, 0, plane.width, plane.height})) {
                 bitmap.black_outside = true;
                 bitmap.drawn = Area{0, 0, 0, 0};
+                if (bitmap.blocks != nullptr) {
+                    bitmap.blocks->reset();
+                }
             }
         }
         return TRUE;
@@ -639,7 +782,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (area.empty()) {
             return TRUE;
         }
-        copyArea(to, from, area, shift_x, shift_y);
+        writePicture(to, from, area, shift_x, shift_y, knownBlocks(*from_context));
         to_context->damage = boundingBox(to_context->damage, area);
         return TRUE;
     }
@@ -692,12 +835,27 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (knowsDrawn(*to_context)) {
             to_context->bitmap->drawn = boundingBox(to_context->bitmap->drawn, area);
         }
+        // What lands there is no listed block.
+        if (to_context->bitmap->blocks != nullptr) {
+            to_context->bitmap->blocks->complete = false;
+        }
     }
 
-    copyArea(to, from, area, shift_x, shift_y);
+    writePicture(to, from, area, shift_x, shift_y, from_context == to_context ? nullptr : knownBlocks(*from_context));
     if (to_context->window_context) {
         to_context->damage = boundingBox(to_context->damage, area);
     }
+    return TRUE;
+}
+
+BOOL lvWatchLitBlocks(HBITMAP handle, LvLitBlocks* blocks)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvBitmap* bitmap = findBitmap(handle);
+    if (bitmap == nullptr || bitmap->stock) {
+        return FALSE;
+    }
+    bitmap->blocks = blocks;
     return TRUE;
 }
 

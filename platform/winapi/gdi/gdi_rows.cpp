@@ -1,7 +1,10 @@
 #include "platform/winapi/gdi/gdi_rows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/lit_blocks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -50,6 +53,124 @@ void widenWords(std::uint8_t*& to, const std::uint8_t*& from, std::int64_t& pixe
         const std::uint32_t out[4] = {in[0] & 0xFFFFFF, (in[0] >> 24) | ((in[1] & 0xFFFF) << 8),
                                       (in[1] >> 16) | ((in[2] & 0xFF) << 16), in[2] >> 8};
         std::memcpy(to, out, sizeof out);
+    }
+}
+
+// The top-left pixel of a listed block; false when the block is not wholly
+// inside a picture of width by height (at least 3 by 3).
+inline bool blockCorner(std::uint32_t centre, int width, int height, int& x, int& y)
+{
+    x = LvLitBlocks::xOf(centre) - 1;
+    y = LvLitBlocks::yOf(centre) - 1;
+    return static_cast<unsigned>(x) <= static_cast<unsigned>(width - 3) &&
+           static_cast<unsigned>(y) <= static_cast<unsigned>(height - 3);
+}
+
+// Where a block whose rows go as one 16-byte load and store each may lie:
+// four pixels a row, the fourth being the block's right neighbour, written
+// as lvSpreadRows would, so it must be inside the target too; the loads
+// read 7 bytes past the block's row, so the row below the block must
+// exist. Two unsigned comparisons a block. And the places list, checked
+// once for room.
+struct FastArea {
+    int left;
+    unsigned columns;  // x - left <= columns
+    int top;
+    unsigned rows;     // y - top <= rows
+    bool any;
+    LvLitPlaces::Place* places;
+    int placed;
+    const std::uint8_t* base;
+    std::uint32_t stride_and_rows;
+
+    FastArea(const LvBlockTarget& target, int height, std::int64_t count)
+        : left(target.left),
+          columns(static_cast<unsigned>(target.right - 4 - target.left)),
+          top(target.top),
+          rows(static_cast<unsigned>(std::min(target.bottom, height - 1) - 3 - target.top)),
+          any(target.right - 4 >= target.left && std::min(target.bottom, height - 1) - 3 >= target.top),
+          places(nullptr),
+          placed(0),
+          base(target.base),
+          stride_and_rows(static_cast<std::uint32_t>(target.to_stride) | (3u << 30))
+    {
+        if (target.places != nullptr) {
+            if (count > LvLitPlaces::kCapacity - target.places->count) {
+                target.places->known = false;
+            } else {
+                places = target.places->places + target.places->count;
+            }
+        }
+    }
+    bool fits(int x, int y) const
+    {
+        return any && static_cast<unsigned>(x - left) <= columns && static_cast<unsigned>(y - top) <= rows;
+    }
+    void note(const std::uint8_t* to)
+    {
+        if (places != nullptr) {
+            places[placed++] = LvLitPlaces::Place{static_cast<std::uint32_t>(to - base), stride_and_rows};
+        }
+    }
+    void finish(const LvBlockTarget& target) const
+    {
+        if (places != nullptr) {
+            target.places->count += placed;
+        }
+    }
+};
+
+// Keeps a place that was written: rows of 16 bytes from to on.
+inline void notePlace(const LvBlockTarget& target, const std::uint8_t* to, int rows)
+{
+    LvLitPlaces* places = target.places;
+    if (places == nullptr) {
+        return;
+    }
+    if (places->count == LvLitPlaces::kCapacity) {
+        places->known = false;
+        return;
+    }
+    places->places[places->count++] =
+        LvLitPlaces::Place{static_cast<std::uint32_t>(to - target.base),
+                           static_cast<std::uint32_t>(target.to_stride) | (static_cast<std::uint32_t>(rows) << 30)};
+}
+
+// Where a block's part inside the target begins and how many rows it has;
+// false when none of it is inside.
+inline bool clippedPlace(const LvBlockTarget& target, int x, int y, std::uint8_t*& to, int& rows)
+{
+    const int left = std::max(x, target.left);
+    const int right = std::min(x + 3, target.right);
+    const int top = std::max(y, target.top);
+    const int bottom = std::min(y + 3, target.bottom);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    to = target.to + (top - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4;
+    rows = bottom - top;
+    return true;
+}
+
+// A block's part inside the target, pixel by pixel: blocks at the target's
+// edges, and every block where no vector way exists.
+void spreadBlockClipped(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int x,
+                        int y, const std::uint8_t spread[16], std::uint32_t black)
+{
+    const int left = std::max(x, target.left);
+    const int right = std::min(x + 3, target.right);
+    if (left >= right) {
+        return;
+    }
+    const int top = std::max(y, target.top);
+    const int bottom = std::min(y + 3, target.bottom);
+    for (int row = top; row < bottom; ++row) {
+        spreadPixels(target.to + (row - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
+                     from + row * from_stride + 3 * left, right - left, spread, black);
+    }
+    if (top < bottom) {
+        notePlace(target, target.to + (top - target.top) * target.to_stride + std::ptrdiff_t{left - target.left} * 4,
+                  bottom - top);
     }
 }
 
@@ -118,6 +239,47 @@ LV_QUAD_TARGET inline void spreadRowTail(const RowTail& tail, std::uint8_t* row_
         storeQuad(row_to + 4 * pixels - 16, spreadQuad(loadQuad(row_from + 3 * pixels - 16), tail.last, tail.fill));
     }
 }
+
+// Blocks as lvSpreadBlocks writes them: one shuffle a block row, four
+// pixels each (FastArea says where), the rest pixel by pixel.
+LV_QUAD_TARGET void spreadBlocksQuad(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride,
+                                     int width, int height, const std::uint32_t* centres, std::int64_t count,
+                                     const std::uint8_t spread_bytes[16], std::uint32_t black)
+{
+    const Quad spread = loadQuad(spread_bytes);
+    const Quad fill = fillQuad(black);
+    // In locals: the stores below might otherwise alias target.
+    std::uint8_t* const to = target.to;
+    const std::ptrdiff_t to_stride = target.to_stride;
+    const int left = target.left;
+    const int top = target.top;
+    FastArea fast(target, height, count);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const int x = LvLitBlocks::xOf(centres[i]) - 1;
+        const int y = LvLitBlocks::yOf(centres[i]) - 1;
+        if (!fast.fits(x, y)) {
+            // The fast area lies inside the picture; what is outside it may not.
+            int corner_x = 0;
+            int corner_y = 0;
+            if (blockCorner(centres[i], width, height, corner_x, corner_y)) {
+                fast.finish(target);
+                spreadBlockClipped(target, from, from_stride, x, y, spread_bytes, black);
+                fast = FastArea(target, height, count - i);
+            }
+            continue;
+        }
+        const std::uint8_t* in = from + y * from_stride + 3 * x;
+        std::uint8_t* out = to + (y - top) * to_stride + std::ptrdiff_t{x - left} * 4;
+        fast.note(out);
+        const Quad a = loadQuad(in);
+        const Quad b = loadQuad(in + from_stride);
+        const Quad c = loadQuad(in + 2 * from_stride);
+        storeQuad(out, spreadQuad(a, spread, fill));
+        storeQuad(out + to_stride, spreadQuad(b, spread, fill));
+        storeQuad(out + 2 * to_stride, spreadQuad(c, spread, fill));
+    }
+    fast.finish(target);
+}
 #endif
 
 #ifdef __wasm_simd128__
@@ -149,6 +311,7 @@ void convertShuffled(std::uint8_t*& to, const LvPixelFormat& format, const std::
         wasm_v128_store(to, wasm_v128_or(wasm_i8x16_swizzle(in, spread), black));
     }
 }
+
 #endif
 
 #ifdef LV_HAVE_SSSE3_PATH
@@ -198,6 +361,7 @@ __attribute__((target("ssse3"))) void convertShuffled(std::uint8_t*& to_out, con
     from_out = from;
     pixels_out = pixels;
 }
+
 
 bool hasSsse3()
 {
@@ -291,6 +455,99 @@ bool lvSpreadRows(std::uint8_t* to, std::ptrdiff_t to_stride, const std::uint8_t
 #endif
     (void)to, (void)to_stride, (void)from, (void)from_stride, (void)rows, (void)spread, (void)black;
     return false;
+#endif
+}
+
+void lvClearBlocks(std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height,
+                   const std::uint32_t* centres, std::int64_t count)
+{
+    if (width < 3 || height < 3) {
+        return;
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (!blockCorner(centres[i], width, height, x, y)) {
+            continue;
+        }
+        std::uint8_t* row = pixels + y * stride + 3 * x;
+        std::memset(row, 0, 9);
+        std::memset(row + stride, 0, 9);
+        std::memset(row + 2 * stride, 0, 9);
+    }
+}
+
+void lvNoteBlockPlaces(const LvBlockTarget& target, int width, int height, const std::uint32_t* centres,
+                       std::int64_t count)
+{
+    if (width < 3 || height < 3 || target.places == nullptr) {
+        return;
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        std::uint8_t* to = nullptr;
+        int rows = 0;
+        if (blockCorner(centres[i], width, height, x, y) && clippedPlace(target, x, y, to, rows)) {
+            notePlace(target, to, rows);
+        }
+    }
+}
+
+void lvBlackenPlaces(std::uint8_t* memory, LvLitPlaces& places, std::uint32_t black)
+{
+    std::uint8_t row_of_black[16];
+    for (int i = 0; i < 16; i += 4) {
+        std::memcpy(row_of_black + i, &black, 4);
+    }
+    for (int i = 0; i < places.count; ++i) {
+        const LvLitPlaces::Place place = places.places[i];
+        const std::size_t stride = place.stride_and_rows & 0x3FFFFFFFu;
+        const int rows = static_cast<int>(place.stride_and_rows >> 30);
+        std::uint8_t* const first = memory + place.offset;
+        if (rows == 3 && place.offset + 2 * stride + 16 <= places.bytes) {
+            // A whole block, as nearly all are.
+            std::memcpy(first, row_of_black, 16);
+            std::memcpy(first + stride, row_of_black, 16);
+            std::memcpy(first + 2 * stride, row_of_black, 16);
+            continue;
+        }
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t at = place.offset + row * stride;
+            if (at + 16 <= places.bytes) {
+                std::memcpy(memory + at, row_of_black, 16);
+            } else if (at < places.bytes) {
+                std::memcpy(memory + at, row_of_black, places.bytes - at);
+            }
+        }
+    }
+    places.count = 0;
+}
+
+void lvSpreadBlocks(const LvBlockTarget& target, const std::uint8_t* from, std::ptrdiff_t from_stride, int width,
+                    int height, const std::uint32_t* centres, std::int64_t count, const std::uint8_t spread[16],
+                    std::uint32_t black)
+{
+    if (width < 3 || height < 3 || target.left >= target.right || target.top >= target.bottom) {
+        return;
+    }
+#ifdef __wasm_simd128__
+    spreadBlocksQuad(target, from, from_stride, width, height, centres, count, spread, black);
+    return;
+#else
+#ifdef LV_HAVE_SSSE3_PATH
+    if (hasSsse3()) {
+        spreadBlocksQuad(target, from, from_stride, width, height, centres, count, spread, black);
+        return;
+    }
+#endif
+    for (std::int64_t i = 0; i < count; ++i) {
+        int x = 0;
+        int y = 0;
+        if (blockCorner(centres[i], width, height, x, y)) {
+            spreadBlockClipped(target, from, from_stride, x, y, spread, black);
+        }
+    }
 #endif
 }
 

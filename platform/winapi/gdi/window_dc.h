@@ -23,11 +23,31 @@
 // release it with lvDeleteWindowDC.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/winapi/win32_api.h"
 
 struct LvPixelFormat;
+
+// What a window layer may keep with a framebuffer's memory: where in it the
+// blits of the last frame left pixels that may not be black. While known,
+// all the rest of the memory (bytes long) is black, so a blit from a bitmap
+// whose lit blocks are listed blackens those places and writes the new
+// blocks, instead of the whole area. Black for a pixel format is its black.
+struct LvLitPlaces {
+    static constexpr int kCapacity = 10000;
+    bool known = false;
+    std::size_t bytes = 0;
+    int count = 0;
+    // A place: rows (1 to 3, in the top two bits) of 16 bytes each from
+    // byte offset on, stride bytes apart.
+    struct Place {
+        std::uint32_t offset;
+        std::uint32_t stride_and_rows;
+    };
+    Place places[kCapacity];
+};
 
 struct LvFramebuffer {
     std::uint8_t* pixels;  // row 0 is the top row
@@ -42,6 +62,8 @@ struct LvFramebuffer {
     // Null: the byte layouts above. Else the display's own layout, which
     // must outlive the framebuffer.
     const LvPixelFormat* format = nullptr;
+    // Null: nothing is known of the memory between blits.
+    LvLitPlaces* lit_places = nullptr;
 };
 
 // Returns null when the context cannot be allocated. place, when not null,
