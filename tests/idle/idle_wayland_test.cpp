@@ -65,6 +65,23 @@ TEST(IdleSway, ShowsThroughKdeIdleAndAKeyEndsIt) {
     }
 }
 
+// labwc (Debian 13's 0.8) offers ext-idle-notify-v1.
+TEST(IdleLabwc, ShowsThroughExtIdleNotifyAndAKeyEndsIt) {
+    LabwcSession labwc(1);
+    NEED(labwc);
+    Program watcher = labwc.start({LUMIVEX_BINARY, "--idle", "2"}, kWatcherEnv);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through ext-idle-notify-v1 (after 2 s)", kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+    ASSERT_TRUE(labwc.run({"wtype", "a"}));
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait)) << "a key did not end the saver";
+    EXPECT_GT(waitForChild(watcher.pid, kWait, saver), 0) << "no saver after the next wait";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = labwc.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
 TEST(IdleSway, AnIdleInhibitorKeepsItAway) {
     SwaySession sway({"resolution 640x480 position 0 0"});
     NEED(sway);
