@@ -39,7 +39,7 @@ namespace {
 LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendData(window)); }
 
 // The store follows the picture; a blit writes only there.
-void place(HWND handle, int x, int y, int width, int height) {
+void place(HWND handle, int x, int y, int width, int height, RECT*) {
     LvWlWindow* window = windowOf(handle);
     LvFramebuffer* frame = lvWindowFramebuffer(handle);
     if (!window || !frame) return;

@@ -69,7 +69,7 @@ std::vector<Presented> presented;
 std::vector<std::pair<HDC, HWND>> recording;
 
 HDC recordingDC(HWND window, LvFramebuffer* target,
-                void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+                LvPlaceFunction place = nullptr,
                 bool starts_black = false)
 {
     const HDC dc = lvCreateWindowDC(window, target, place, starts_black);
@@ -217,7 +217,7 @@ TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
 std::vector<Presented> placed;
 LvFramebuffer* movable = nullptr;
 
-void placeOver(HWND window, int x, int y, int width, int height)
+void placeOver(HWND window, int x, int y, int width, int height, RECT*)
 {
     placed.push_back(Presented{window, x, y, width, height});
     movable->left = x;

@@ -20,8 +20,6 @@
 
 namespace {
 
-using PlaceFunction = void (*)(HWND window, int x, int y, int width, int height);
-
 struct ListLink {
     ListLink* previous = nullptr;
     ListLink* next = nullptr;
@@ -68,7 +66,7 @@ struct LvDeviceContext {
     LvBitmap* bitmap = nullptr;  // memory contexts: never null
     HWND window = nullptr;       // window contexts
     LvFramebuffer* target = nullptr;
-    PlaceFunction place = nullptr;
+    LvPlaceFunction place = nullptr;
     // Window contexts: what was written since the window layer last took it.
     Area damage{0, 0, 0, 0};
     // Window contexts of a window that starts black: where, in window
@@ -344,9 +342,15 @@ Area litPart(const Plane& plane, const Area& area)
     return lit;
 }
 
+RECT rectOf(const Area& area)
+{
+    return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
+                static_cast<LONG>(area.bottom)};
+}
+
 // Lets the window layer move its framebuffer over the area about to be
 // written. Runs under the lock: it must not call back into GDI.
-void placeFor(const LvDeviceContext& context, const Area& area)
+void placeFor(LvDeviceContext& context, const Area& area)
 {
     if (!context.window_context || context.place == nullptr || area.empty()) {
         return;
@@ -358,8 +362,13 @@ void placeFor(const LvDeviceContext& context, const Area& area)
     const std::int64_t right = smaller(area.right, kFar);
     const std::int64_t bottom = smaller(area.bottom, kFar);
     if (left < right && top < bottom) {
+        RECT unsent = context.damage.empty() ? RECT{0, 0, 0, 0} : rectOf(context.damage);
         context.place(context.window, static_cast<int>(left), static_cast<int>(top),
-                      static_cast<int>(right - left), static_cast<int>(bottom - top));
+                      static_cast<int>(right - left), static_cast<int>(bottom - top), &unsent);
+        context.damage = Area{unsent.left, unsent.top, unsent.right, unsent.bottom};
+        if (context.damage.empty()) {
+            context.damage = Area{0, 0, 0, 0};
+        }
     }
 }
 
@@ -470,12 +479,6 @@ void writePicture(const Plane& to, const Plane& from, const Area& area, std::int
                    black);
 }
 
-RECT rectOf(const Area& area)
-{
-    return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
-                static_cast<LONG>(area.bottom)};
-}
-
 }  // namespace
 
 void lvSetBlockWay(LvBlockWay way)
@@ -561,7 +564,7 @@ HDC CreateCompatibleDC(HDC dc)
     return context;
 }
 
-HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PlaceFunction place, bool starts_black)
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, LvPlaceFunction place, bool starts_black)
 {
     LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
     if (context == nullptr) {
