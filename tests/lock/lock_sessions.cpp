@@ -1,0 +1,30 @@
+#include "tests/lock/lock_sessions.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+PamServices::PamServices(const std::string& password) {
+    char pattern[] = "/tmp/lumivex-pam-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    const passwd* entry = getpwuid(getuid());
+    if (!entry) return;
+    const std::string dir = pattern;
+    std::ofstream(dir + "/passdb") << entry->pw_name << ":" << password << ":lumivex\n";
+    std::ofstream(dir + "/lumivex") << "auth required " PAM_WRAPPER_MODULE_DIR "/pam_matrix.so passdb=" << dir
+                                    << "/passdb\n";
+    dir_ = dir;
+}
+
+PamServices::~PamServices() {
+    if (dir_.empty()) return;
+    unlink((dir_ + "/passdb").c_str());
+    unlink((dir_ + "/lumivex").c_str());
+    rmdir(dir_.c_str());
+}
+
+std::vector<std::string> PamServices::env() const {
+    return {"LD_PRELOAD=" PAM_WRAPPER_LIBRARY, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_};
+}
