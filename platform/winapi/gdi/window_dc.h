@@ -71,12 +71,13 @@ struct LvFramebuffer {
 // coordinates, not yet clipped) about to be written: the window layer may
 // then move or resize its framebuffer to cover that area, so that it needs
 // no memory for the whole window. What lies outside the framebuffer is
-// neither written nor read. unsent is what the context wrote since the
-// window layer last took its update (empty: nothing); a window layer whose
-// framebuffer would no longer hold it sends it first and empties it, and
-// the update then starts anew. place must not call GDI.
+// neither written nor read. unsent (never null) is what the context wrote
+// since the window layer last took its update (empty: nothing); a window
+// layer whose framebuffer would no longer hold it either keeps those pixels
+// to present, or sends them first and empties unsent: the update then
+// starts anew. place must not call GDI.
 using LvPlaceFunction = void (*)(HWND window, int x, int y, int width, int height, RECT* unsent);
-//
+
 // starts_black says the window is all black when the context is made and
 // only this context draws into it (what the server clears on exposure turns
 // black too). The context then keeps the bounds of what is not black, and a
