@@ -6,14 +6,16 @@
 
 #include <fstream>
 
-PamServices::PamServices(const std::string& password) {
+PamServices::PamServices(const std::string& password, bool slow) {
     char pattern[] = "/tmp/lumivex-pam-XXXXXX";
     if (!mkdtemp(pattern)) return;
     const passwd* entry = getpwuid(getuid());
     if (!entry) return;
     const std::string dir = pattern;
     std::ofstream(dir + "/passdb") << entry->pw_name << ":" << password << ":lumivex\n";
-    std::ofstream(dir + "/lumivex") << "auth required " PAM_WRAPPER_MODULE_DIR "/pam_matrix.so passdb=" << dir
+    std::ofstream service(dir + "/lumivex");
+    if (slow) service << "auth optional " PAM_EXEC_MODULE " quiet /bin/sleep 1\n";
+    service << "auth required " PAM_WRAPPER_MODULE_DIR "/pam_matrix.so passdb=" << dir
                                     << "/passdb\n";
     dir_ = dir;
 }

@@ -32,7 +32,7 @@ protected:
         user = runningUser();
         ASSERT_FALSE(user.empty());
         std::ofstream list(PAM_TEST_PASSDB);
-        for (const char* service : {"lumivex", "lumivex-asks-more", "lumivex-chatty"})
+        for (const char* service : {"lumivex", "lumivex-asks-more", "lumivex-chatty", "lumivex-slow"})
             list << user << ":right horse:" << service << "\n";
     }
     std::string user;
@@ -117,6 +117,29 @@ TEST_F(PamCheck, CheckerThatDiesRefusesAndIsStartedAgain) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(state, CheckState::refused);
     ASSERT_TRUE(sendToPamChecker(checker, "lumivex", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::accepted);
+    stopPamChecker(checker);
+}
+
+// Killed while it checks, the checker refuses that password; the one
+// started for the next check answers for the next password alone.
+TEST_F(PamCheck, CheckerKilledDuringACheckRefusesIt) {
+    PamChecker checker;
+    ASSERT_TRUE(startPamChecker(checker, "lumivex-slow"));
+    PasswordField field;
+    typeInto(field, "right horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(pollPamChecker(checker), CheckState::checking);
+    kill(checker.pid, SIGKILL);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended during the check"), std::string::npos);
+    typeInto(field, "wrong horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    typeInto(field, "right horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
     EXPECT_EQ(verdictOf(checker), CheckState::accepted);
     stopPamChecker(checker);
 }
