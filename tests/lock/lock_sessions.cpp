@@ -28,5 +28,6 @@ PamServices::~PamServices() {
 }
 
 std::vector<std::string> PamServices::env() const {
-    return {"LD_PRELOAD=" PAM_WRAPPER_LIBRARY, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_};
+    return {"LD_PRELOAD=" PAM_WRAPPER_PRELOAD, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_,
+            "LSAN_OPTIONS=suppressions=" PAM_LEAKS ":print_suppressions=0"};
 }

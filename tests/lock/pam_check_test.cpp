@@ -150,11 +150,12 @@ TEST_F(PamCheck, CheckerKilledDuringACheckRefusesIt) {
 // themselves again with it.
 int main(int argc, char** argv) {
     if (!std::getenv("PAM_WRAPPER")) {
-        setenv("LD_PRELOAD", PAM_WRAPPER_LIBRARY, 1);
+        setenv("LD_PRELOAD", PAM_WRAPPER_PRELOAD, 1);
         setenv("PAM_WRAPPER", "1", 1);
         setenv("PAM_WRAPPER_SERVICE_DIR", PAM_TEST_SERVICES, 1);
         // Sanitizers want to come first, and accept pam_wrapper after them.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+        setenv("LSAN_OPTIONS", "suppressions=" PAM_LEAKS ":print_suppressions=0", 0);
         execv("/proc/self/exe", argv);
         std::perror("lock_pam_tests: cannot start again with pam_wrapper");
         return 1;
