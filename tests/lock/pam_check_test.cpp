@@ -3,6 +3,7 @@
 // there; see CMakeLists.txt).
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -82,6 +86,11 @@ CheckState verdictOf(PamChecker& checker) {
     return CheckState::checking;
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 void typeInto(PasswordField& field, const char* text) {
     field.clear();
     for (const char* c = text; *c; ++c) field.add(static_cast<unsigned char>(*c));
@@ -118,6 +127,34 @@ TEST_F(PamCheck, CheckerThatDiesRefusesAndIsStartedAgain) {
     EXPECT_EQ(state, CheckState::refused);
     ASSERT_TRUE(sendToPamChecker(checker, "lumivex", field));
     EXPECT_EQ(verdictOf(checker), CheckState::accepted);
+    stopPamChecker(checker);
+}
+
+// PAM's modules keep copies of the password in the checker's heap: a crash
+// there must leave no core file behind, whatever the limit it started with.
+TEST_F(PamCheck, CheckerLeavesNoCoreDump) {
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    if (core.rlim_max == 0) GTEST_SKIP() << "core dumps are off here already";
+    const rlimit before = core;
+    core.rlim_cur = core.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
+    PamChecker checker;
+    const bool started = startPamChecker(checker, "lumivex");
+    setrlimit(RLIMIT_CORE, &before);
+    ASSERT_TRUE(started);
+    PasswordField field;
+    typeInto(field, "wrong horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    const std::string limits = fileText("/proc/" + std::to_string(checker.pid) + "/limits");
+    const std::size_t line = limits.find("Max core file size");
+    ASSERT_NE(line, std::string::npos) << limits;
+    std::istringstream fields(limits.substr(line + std::strlen("Max core file size")));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0");
+    EXPECT_EQ(hard, "0");
     stopPamChecker(checker);
 }
 
