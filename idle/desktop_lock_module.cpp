@@ -20,10 +20,14 @@ constexpr int kCallTimeoutMs = 2000;
 struct ScreenSaverName {
     const char* service;
     const char* path;
+    const char* interface;
 };
+// GNOME Shell serves its interface under a name of its own; the name
+// org.gnome.ScreenSaver belongs to a helper started on demand, and nothing
+// here starts services.
 constexpr ScreenSaverName kScreenSavers[] = {
-    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
-    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+    {"org.gnome.Shell.ScreenShield", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver"},
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"},
 };
 constexpr char kLogin[] = "org.freedesktop.login1";
 constexpr char kLoginSession[] = "org.freedesktop.login1.Session";
@@ -99,7 +103,8 @@ struct LvDesktopLock {
 namespace {
 
 int screenSaverActive(DBusConnection* bus, const ScreenSaverName& name) {
-    return booleanOf(callBlocking(bus, dbus_message_new_method_call(name.service, name.path, name.service, "GetActive")));
+    return booleanOf(
+        callBlocking(bus, dbus_message_new_method_call(name.service, name.path, name.interface, "GetActive")));
 }
 
 int lockedHint(DBusConnection* bus, const std::string& path) {
@@ -113,7 +118,7 @@ int lockedHint(DBusConnection* bus, const std::string& path) {
 void readScreenSaverSignal(LvDesktopLock& lock, DBusMessage* message) {
     for (int i = 0; i < 2; ++i) {
         dbus_bool_t active = FALSE;
-        if (dbus_message_is_signal(message, kScreenSavers[i].service, "ActiveChanged") &&
+        if (dbus_message_is_signal(message, kScreenSavers[i].interface, "ActiveChanged") &&
             dbus_message_get_args(message, nullptr, DBUS_TYPE_BOOLEAN, &active, DBUS_TYPE_INVALID))
             lock.screen_saver_active[i] = active;
     }
@@ -179,13 +184,13 @@ LvDesktopLock* lvOpenDesktopLock(std::string& which) {
     lock->session = lvOpenSessionBus(why);
     if (lock->session) {
         for (int i = 0; i < 2; ++i) {
-            const std::string rule = std::string("type='signal',interface='") + kScreenSavers[i].service +
+            const std::string rule = std::string("type='signal',interface='") + kScreenSavers[i].interface +
                                      "',member='ActiveChanged'";
             dbus_bus_add_match(lock->session, rule.c_str(), nullptr);
             const int active = screenSaverActive(lock->session, kScreenSavers[i]);
             if (active < 0) continue;
             lock->screen_saver_active[i] = active == 1;
-            which += (which.empty() ? "" : ", ") + std::string(kScreenSavers[i].service);
+            which += (which.empty() ? "" : ", ") + std::string(kScreenSavers[i].interface);
         }
     }
     // Only where a system bus address is known or the standard socket is there.

@@ -45,9 +45,11 @@ bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
 # GNOME's compositor; their absence is reported, not fatal.
 optional=(wine wine64 emscripten chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi nodejs
           mutter dbus-daemon)
-# GNOME Shell 43 for the tests that look at GNOME's pixels, and
-# python3-dbusmock for a desktop's lock screen announced on the bus.
-optional+=(gnome-shell gnome-session-bin python3-dbusmock)
+# GNOME Shell 43 for the tests that look at GNOME's pixels, PipeWire and
+# GStreamer for mutter's (its ScreenCast), and python3-dbusmock for a
+# desktop's lock screen announced on the bus.
+optional+=(gnome-shell gnome-session-bin python3-dbusmock pipewire pipewire-bin wireplumber gstreamer1.0-pipewire
+           gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # A node from elsewhere brings its own npm, which Debian's would clash with.
 command -v npm >/dev/null || optional+=(npm)
 

@@ -65,6 +65,23 @@ TEST(IdleSway, ShowsThroughKdeIdleAndAKeyEndsIt) {
     }
 }
 
+// labwc (Debian 13's 0.8) offers ext-idle-notify-v1.
+TEST(IdleLabwc, ShowsThroughExtIdleNotifyAndAKeyEndsIt) {
+    LabwcSession labwc(1);
+    NEED(labwc);
+    Program watcher = labwc.start({LUMIVEX_BINARY, "--idle", "2"}, kWatcherEnv);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through ext-idle-notify-v1 (after 2 s)", kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+    ASSERT_TRUE(labwc.run({"wtype", "a"}));
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait)) << "a key did not end the saver";
+    EXPECT_GT(waitForChild(watcher.pid, kWait, saver), 0) << "no saver after the next wait";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = labwc.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
 TEST(IdleSway, AnIdleInhibitorKeepsItAway) {
     SwaySession sway({"resolution 640x480 position 0 0"});
     NEED(sway);
@@ -163,6 +180,56 @@ TEST(IdleSway, NoSaverWhileTheDesktopsLockScreenIsUp) {
     EXPECT_GT(waitForChild(watcher.pid, kWait, saver), 0) << "no saver once unlocked and idle again";
     kill(watcher.pid, SIGTERM);
     Ended ended = sway.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+// GNOME Shell builds its lock screen where a display manager answers (a
+// stand-in here); locked, it says so on org.gnome.ScreenSaver, and the
+// watcher ends its saver and shows none under the shield.
+TEST(IdleGnome, TheShellsLockScreenEndsTheSaverAndNoneShowsUnderIt) {
+    GnomeShellSession shell(640, 480, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "2"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "no saver while the desktop's lock screen is up (org.gnome.ScreenSaver",
+                            kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+
+    ASSERT_TRUE(shell.runAsUser({"/usr/bin/gdbus", "call", "--session", "-d", "org.gnome.Shell.ScreenShield", "-o",
+                                 "/org/gnome/ScreenSaver", "-m", "org.gnome.ScreenSaver.Lock"}))
+        << shell.lastErrors();
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait))
+        << "the saver went on under GNOME's lock screen: " << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed under GNOME's lock screen";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+// An inhibitor held through GNOME's real session manager keeps the saver
+// away; once it is gone the saver shows.
+TEST(IdleGnome, AnInhibitorThroughGnomeSessionKeepsItAway) {
+    GnomeShellSession shell(640, 480, false, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    Program inhibitor = shell.startAsUser({"gnome-session-inhibit", "--inhibit", "idle", "sleep", "120"}, env);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(waitpid(inhibitor.pid, nullptr, WNOHANG), 0) << fileText(inhibitor.errors_path);
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "1"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through org.gnome.Mutter.IdleMonitor", kWait))
+        << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed while gnome-session held an inhibitor";
+    kill(inhibitor.pid, SIGTERM);
+    shell.wait(inhibitor, kWait);
+    EXPECT_GT(waitForChild(watcher.pid, kWait), 0) << "no saver once the inhibitor was gone";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 

@@ -235,6 +235,15 @@ bool CompositorSession::runAsUser(const std::vector<std::string>& argv, double s
     return ended.exited && ended.status == 0;
 }
 
+void CompositorSession::startWlrootsHeadless(const std::vector<std::string>& argv, int outputs,
+                                             const std::string& log) {
+    server_ = spawn(inCompositorRoot(argv),
+                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
+                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
+                     "WLR_LIBINPUT_NO_DEVICES=1"},
+                    log);
+}
+
 bool CompositorSession::grabWithGrim(const std::string& output, OutputPicture& picture) {
     std::string path = dir_ + "/grab.ppm";
     if (!run({"grim", "-o", output, "-t", "ppm", path})) return false;
@@ -261,11 +270,7 @@ SwaySession::SwaySession(const std::vector<std::string>& outputs, const std::vec
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("sway"), "-c", dir_ + "/config"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(inCompositorRoot(argv),
-                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "WLR_BACKENDS=headless",
-                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()), "WLR_RENDERER=pixman",
-                     "WLR_LIBINPUT_NO_DEVICES=1"},
-                    log);
+    startWlrootsHeadless(argv, static_cast<int>(outputs.size()), log);
     // Ready once it answers on its IPC socket, whose name holds its pid.
     waitUntilReady(log, [this] { return !findEntry(dir_, "sway-ipc.", "").empty() && swaymsg("nop"); });
 }

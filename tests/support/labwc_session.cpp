@@ -12,11 +12,7 @@ LabwcSession::LabwcSession(int outputs) {
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("labwc"), "--config-dir", dir_});
     const std::string log = dir_ + ".log";
-    server_ = spawn(inCompositorRoot(argv),
-                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
-                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
-                     "WLR_LIBINPUT_NO_DEVICES=1"},
-                    log);
+    startWlrootsHeadless(argv, outputs, log);
     OutputPicture shot;
     waitUntilReady(log, [&] { return grab("HEADLESS-" + std::to_string(outputs), shot); });
 }

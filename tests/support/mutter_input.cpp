@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // mutter 48 drops the session's devices at Stop before it has passed on
+    // what came last (a key's release): that is given time first.
+    g_usleep(300 * 1000);
     call("Stop", nullptr);
     g_object_unref(bus);
     return sent ? 0 : 1;

@@ -243,7 +243,9 @@ class KwinInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(KwinInput, EndsFullScreenOnlyOnRealInput) {
     const InputCase& c = GetParam();
-    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = 2});
+    // KWin 6 from the Debian 13 root runs nested, with one output.
+    const int outputs = compositorRoot().wanted && !c.output_added_first ? 1 : 2;
+    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = outputs});
     if (c.output_added_first) {
         ASSERT_TRUE(session.outputs({"disable", "Virtual-1"})) << session.lastErrors();
     }
@@ -408,6 +410,14 @@ TEST(CageFallback, AFullScreenToplevelSpansBothOutputs) {
 TEST(CageFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
     START_SESSION(CageSession, session, 1);
     expectTheCompositorsEndToEndTheRun(session);
+}
+
+// mutter alone has no layer shell: a full-screen toplevel stands in, seen
+// through mutter's ScreenCast, pixel for pixel.
+TEST(MutterFullScreen, ShowsTheRenderedPictureOnTheWholeMonitor) {
+    START_SESSION(MutterSession, session, 480, 320, true);
+    expectTheRenderedPicture(
+        session, [&session](const std::string&, OutputPicture& shot) { return session.grab(shot); }, "", 480, 320);
 }
 
 class MutterInput : public ::testing::TestWithParam<InputCase> {};

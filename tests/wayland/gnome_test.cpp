@@ -19,7 +19,8 @@ TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScree
     std::vector<std::string> env = session.sessionEnv();
     env.insert(env.end(), {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
     Program saver = session.startAsUser({kLumivex, "--fullscreen", "--clock", "1000"}, env);
-    sleepFor(2.4);
+    // The overview slides away first, slower on a busy machine.
+    sleepFor(3.4);
     OutputPicture shot;
     ASSERT_TRUE(session.grab(shot));
     EXPECT_FALSE(session.overviewOpen()) << "the overview is still open";
@@ -41,13 +42,25 @@ TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScree
 TEST(GnomeFullScreen, AKeyEndsItAfterTheOverviewClosed) {
     START_GNOME(session, 640, 480);
     if (compositorRoot().wanted)
-        GTEST_SKIP() << "GNOME Shell 48 run as nobody takes no keys through its remote desktop here (left to look into)";
+        GTEST_SKIP() << "on GNOME Shell 48 the key from mutter's remote desktop reaches the saver only about half "
+                        "the time here (left to look into)";
     Program saver = session.startAsUser({kLumivex, "--fullscreen"}, session.sessionEnv());
-    sleepFor(2.0);
+    // The key is sent once the saver shows, the overview gone: slower on a busy machine.
+    bool shown = false;
+    bool overview = true;
+    OutputPicture shot;
+    for (int round = 0; round < 50 && !shown; ++round) {
+        sleepFor(0.2);
+        overview = session.overviewOpen();
+        shown = !overview && session.grab(shot) && shot.count(kBlack) > shot.width * shot.height / 2;
+    }
+    if (!shown) keepShot("screen", shot);
+    ASSERT_TRUE(shown) << "the saver did not show (the overview " << (overview ? "open" : "closed") << ")";
+    sleepFor(0.5);
     ASSERT_TRUE(running(saver)) << "lumivex ended on GNOME";
     ASSERT_TRUE(session.runAsUser({MUTTER_INPUT, "key", "Escape"})) << session.lastErrors();
     Ended ended = session.wait(saver, 5);
-    EXPECT_TRUE(ended.exited) << "Escape did not end the saver";
+    EXPECT_TRUE(ended.exited) << "Escape did not end the saver: " << ended.errors;
     EXPECT_EQ(ended.status, 0) << ended.errors;
 }
 
