@@ -21,8 +21,8 @@ constexpr std::int64_t kMs = 1'000'000;
 constexpr int kHandoverPollMs = 50;
 // A locker killed this soon after its start is replaced after this much.
 constexpr std::int64_t kRestartGapNs = 500 * kMs;
-// One that refuses (no lock here, another holds it) does so at once; one
-// that fails later had the lock.
+// One that refuses (no lock here, another holds it) does so at once, and
+// never says the lock is up; one that fails later had the lock.
 constexpr std::int64_t kRefusedWithinNs = 2000 * kMs;
 
 // answering: in answer to logind's Lock, so the locker must not ask the
@@ -105,10 +105,14 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
     int status = 0;
     if (waitpid(lock.locker, &status, WNOHANG) != lock.locker) return;
     lock.locker = -1;
+    // Its word that the lock was up may still wait in the pipe, unread.
+    char byte = 0;
+    const bool had_lock =
+        lock.locked || (lock.locked_pipe >= 0 && read(lock.locked_pipe, &byte, 1) == 1);
     if (lock.locked_pipe >= 0) close(lock.locked_pipe);
     lock.locked_pipe = -1;
     const bool failed_late = WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                             now_ns - lock.locker_since_ns >= kRefusedWithinNs;
+                             (had_lock || now_ns - lock.locker_since_ns >= kRefusedWithinNs);
     if (!WIFSIGNALED(status) && !failed_late) return;
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "lumivex: the locker died of signal %d; a new one takes the lock over\n", WTERMSIG(status));

@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,11 @@ constexpr char kRefused = 'N';
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGPIPE}) signal(number, SIG_DFL);
+    // PAM and its modules copy the password into memory of their own: no
+    // core file and no debugger of the same user may read it from here.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    prctl(PR_SET_DUMPABLE, 0);
     if (dup2(socket, 3) != 3) _exit(1);
     close_range(4, ~0u, 0);
     socket = 3;

@@ -13,10 +13,6 @@ bool lvWaylandAvailable();
 // (ext-session-lock-v1). Asks on the connection the probe left open.
 bool lvWaylandOffersSessionLock();
 
-// Whether the compositor that answers offers to lock the session
-// (ext-session-lock-v1). Asks on the connection the probe left open.
-bool lvWaylandOffersSessionLock();
-
 // Connects, makes the surfaces and creates the window object (which sends
 // WM_CREATE) in Window or FullScreen mode, or Locked: the session locked,
 // the window full screen on every output's lock surface. Returns null after a message
@@ -34,7 +30,3 @@ bool lvWaylandUnlock(HWND window);
 // Whether the compositor has said the session is locked by this window.
 bool lvWaylandLocked(HWND window);
 
-// Unlocks the session the window locked and waits until the compositor
-// has it. Only for a password the check accepted. False after a message
-// when the session is not locked by this window or the connection failed.
-bool lvWaylandUnlock(HWND window);

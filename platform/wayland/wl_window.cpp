@@ -38,12 +38,15 @@ namespace {
 
 LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendData(window)); }
 
-// The store follows the picture; a blit writes only there.
-void place(HWND handle, int x, int y, int width, int height) {
+// The store follows the picture; a blit writes only there. What the
+// message wrote before stays in it, to be presented.
+void place(HWND handle, int x, int y, int width, int height, RECT* unsent) {
     LvWlWindow* window = windowOf(handle);
     LvFramebuffer* frame = lvWindowFramebuffer(handle);
     if (!window || !frame) return;
-    if (!lvWlPlacePicture(window->picture, LvWlRect{x, y, x + width, y + height}, *frame) && !window->failed)
+    const LvWlRect written{unsent->left, unsent->top, unsent->right, unsent->bottom};
+    if (!lvWlPlacePicture(window->picture, LvWlRect{x, y, x + width, y + height}, *frame, &written) &&
+        !window->failed)
         std::fputs("lumivex: out of memory for the picture\n", stderr);
 }
 

@@ -14,10 +14,11 @@
 #include "tests/support/session_process.h"
 
 // A pam_wrapper service folder whose lumivex service takes password for
-// the running user (pam_matrix); env() is what lumivex needs to use it.
+// the running user (pam_matrix), slow: after a second's wait; env() is what
+// lumivex needs to use it.
 class PamServices {
 public:
-    explicit PamServices(const std::string& password);
+    explicit PamServices(const std::string& password, bool slow = false);
     ~PamServices();
     bool ok() const { return !dir_.empty(); }
     std::vector<std::string> env() const;

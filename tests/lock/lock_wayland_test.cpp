@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,27 +163,58 @@ TEST_F(LockSway, CoversEveryOutputAndOnlyThePasswordUnlocks) {
     EXPECT_EQ(ended.errors.find("horse"), std::string::npos) << ended.errors;
 }
 
-// A locker killed leaves the session locked and keys unlock nothing; a new
-// lumivex --lock takes the abandoned lock over and unlocks it.
+// A locker ended by any signal leaves the session locked and keys unlock
+// nothing; a new lumivex --lock takes the abandoned lock over each time, and
+// the last one unlocks it.
 TEST_F(LockSway, KilledLockerLeavesItLockedUntilANewOneUnlocks) {
     ASSERT_TRUE(pam.ok());
     START_SWAY(session, {"resolution 400x300 position 0 0"});
     ASSERT_TRUE(showDesktop(session));
-    Program first = lock(session);
-    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
-    kill(first.pid, SIGKILL);
-    session.wait(first, 5);
-    ASSERT_TRUE(type(session, kPassword, true));
-    sleepFor(1);
-    EXPECT_TRUE(covered(session, "HEADLESS-1")) << "the session stays locked";
-
-    Program second = lock(session);
+    for (int number : {SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(number));
+        Program locker = lock(session);
+        ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
+        // Time to take an abandoned lock over and draw on it.
+        sleepFor(1.5);
+        ASSERT_TRUE(running(locker)) << session.wait(locker, 0).errors;
+        kill(locker.pid, number);
+        session.wait(locker, 5);
+        ASSERT_TRUE(type(session, kPassword, true));
+        sleepFor(1);
+        EXPECT_TRUE(covered(session, "HEADLESS-1")) << "the session stays locked";
+    }
+    Program last = lock(session);
     sleepFor(1.5);
-    EXPECT_TRUE(running(second)) << session.wait(second, 0).errors;
+    EXPECT_TRUE(running(last)) << session.wait(last, 0).errors;
     EXPECT_TRUE(covered(session, "HEADLESS-1"));
     ASSERT_TRUE(type(session, kPassword, true));
-    Ended ended = session.wait(second, 8);
+    Ended ended = session.wait(last, 8);
     EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
+}
+
+// The PAM checker killed while it checks: that try is refused and the
+// session stays locked; the next try, with a checker started anew, unlocks.
+TEST_F(LockSway, CheckerKilledDuringTheCheckRefusesThatTry) {
+    PamServices slow{kPassword, true};
+    ASSERT_TRUE(slow.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    ASSERT_TRUE(showDesktop(session));
+    holdKeyboard(session);
+    Program locker = session.start({kLumivex, "--lock", "--clock", "1000"}, slow.env());
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(locker, 0).errors;
+    const pid_t checker = waitForChild(locker.pid, 2);
+    ASSERT_GT(checker, 0);
+    ASSERT_TRUE(type(session, kPassword, true));
+    sleepFor(0.4);
+    kill(checker, SIGKILL);
+    sleepFor(1.5);
+    EXPECT_TRUE(running(locker)) << session.wait(locker, 0).errors;
+    EXPECT_TRUE(covered(session, "HEADLESS-1"));
+    ASSERT_TRUE(type(session, kPassword, true));
+    Ended ended = session.wait(locker, 8);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_NE(ended.errors.find("ended during the check"), std::string::npos) << ended.errors;
     EXPECT_TRUE(within(3, [&] { return desktopShows(session, "HEADLESS-1"); }));
 }
 
@@ -228,6 +260,33 @@ TEST_F(LockSway, AnOutputAddedWhileLockedIsCoveredToo) {
     EXPECT_TRUE(running(locker)) << session.wait(locker, 0).errors;
     ASSERT_TRUE(type(session, kPassword, true));
     EXPECT_EQ(session.wait(locker, 8).status, 0);
+}
+
+// Every output gone while locked: the locker waits, still locked; the
+// output that comes back gets its lock surface with the picture and the
+// row of dots.
+TEST_F(LockSway, EveryOutputGoneThenOneBackStaysLocked) {
+    ASSERT_TRUE(pam.ok());
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    Program locker = lock(session);
+    ASSERT_TRUE(within(5, [&] { return covered(session, "HEADLESS-1"); }));
+    ASSERT_TRUE(session.swaymsg("output HEADLESS-1 unplug"));
+    sleepFor(1);
+    ASSERT_TRUE(type(session, kPassword, true));
+    sleepFor(1);
+    EXPECT_TRUE(running(locker)) << session.wait(locker, 0).errors;
+    ASSERT_TRUE(session.swaymsg("create_output"));
+    EXPECT_TRUE(within(3, [&] {
+        OutputPicture shot;
+        return session.grab("HEADLESS-2", shot) && shot.countNot(kBlack) > 20 && shot.count(0xff0000) == 0;
+    })) << "the picture on the output that came";
+    ASSERT_TRUE(type(session, "abc", false));
+    EXPECT_TRUE(within(2, [&] { return typedDots(session, {"HEADLESS-2"}) == 3; }))
+        << typedDots(session, {"HEADLESS-2"});
+    ASSERT_TRUE(session.run({"wtype", "-k", "Escape"}));
+    ASSERT_TRUE(type(session, kPassword, true));
+    Ended ended = session.wait(locker, 8);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
 }
 
 using LockLabwc = LockFixture;

@@ -3,6 +3,7 @@
 // there; see CMakeLists.txt).
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -32,7 +36,7 @@ protected:
         user = runningUser();
         ASSERT_FALSE(user.empty());
         std::ofstream list(PAM_TEST_PASSDB);
-        for (const char* service : {"lumivex", "lumivex-asks-more", "lumivex-chatty"})
+        for (const char* service : {"lumivex", "lumivex-asks-more", "lumivex-chatty", "lumivex-slow"})
             list << user << ":right horse:" << service << "\n";
     }
     std::string user;
@@ -82,6 +86,11 @@ CheckState verdictOf(PamChecker& checker) {
     return CheckState::checking;
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 void typeInto(PasswordField& field, const char* text) {
     field.clear();
     for (const char* c = text; *c; ++c) field.add(static_cast<unsigned char>(*c));
@@ -121,17 +130,69 @@ TEST_F(PamCheck, CheckerThatDiesRefusesAndIsStartedAgain) {
     stopPamChecker(checker);
 }
 
+// PAM's modules keep copies of the password in the checker's heap: a crash
+// there must leave no core file behind, whatever the limit it started with.
+TEST_F(PamCheck, CheckerLeavesNoCoreDump) {
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    if (core.rlim_max == 0) GTEST_SKIP() << "core dumps are off here already";
+    const rlimit before = core;
+    core.rlim_cur = core.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
+    PamChecker checker;
+    const bool started = startPamChecker(checker, "lumivex");
+    setrlimit(RLIMIT_CORE, &before);
+    ASSERT_TRUE(started);
+    PasswordField field;
+    typeInto(field, "wrong horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    const std::string limits = fileText("/proc/" + std::to_string(checker.pid) + "/limits");
+    const std::size_t line = limits.find("Max core file size");
+    ASSERT_NE(line, std::string::npos) << limits;
+    std::istringstream fields(limits.substr(line + std::strlen("Max core file size")));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0");
+    EXPECT_EQ(hard, "0");
+    stopPamChecker(checker);
+}
+
+// Killed while it checks, the checker refuses that password; the one
+// started for the next check answers for the next password alone.
+TEST_F(PamCheck, CheckerKilledDuringACheckRefusesIt) {
+    PamChecker checker;
+    ASSERT_TRUE(startPamChecker(checker, "lumivex-slow"));
+    PasswordField field;
+    typeInto(field, "right horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(pollPamChecker(checker), CheckState::checking);
+    kill(checker.pid, SIGKILL);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended during the check"), std::string::npos);
+    typeInto(field, "wrong horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::refused);
+    typeInto(field, "right horse");
+    ASSERT_TRUE(sendToPamChecker(checker, "lumivex-slow", field));
+    EXPECT_EQ(verdictOf(checker), CheckState::accepted);
+    stopPamChecker(checker);
+}
+
 }  // namespace
 
 // pam_wrapper must be loaded when the process starts: the tests start
 // themselves again with it.
 int main(int argc, char** argv) {
     if (!std::getenv("PAM_WRAPPER")) {
-        setenv("LD_PRELOAD", PAM_WRAPPER_LIBRARY, 1);
+        setenv("LD_PRELOAD", PAM_WRAPPER_PRELOAD, 1);
         setenv("PAM_WRAPPER", "1", 1);
         setenv("PAM_WRAPPER_SERVICE_DIR", PAM_TEST_SERVICES, 1);
         // Sanitizers want to come first, and accept pam_wrapper after them.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+        setenv("LSAN_OPTIONS", "suppressions=" PAM_LEAKS ":print_suppressions=0", 0);
         execv("/proc/self/exe", argv);
         std::perror("lock_pam_tests: cannot start again with pam_wrapper");
         return 1;

@@ -58,7 +58,7 @@ struct LvBackend {
     // Moves the framebuffer over an area of the window before a blit writes
     // there (see lvCreateWindowDC). May be null: the framebuffer then covers
     // the whole window.
-    void (*place)(HWND window, int x, int y, int width, int height) = nullptr;
+    LvPlaceFunction place = nullptr;
     // Where the window's top-left pixel lies on the screen. May be null: at 0, 0.
     bool (*screen_origin)(HWND window, int* x, int* y) = nullptr;
 };
