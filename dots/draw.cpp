@@ -304,8 +304,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         const std::uint8_t corner_blue = kFalloffOf.of[edge_blue];
 
         if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
-            // The whole block inside the picture: write it straight, in the
-            // same order as the checked writes below.
+            // The whole block inside the picture: write it straight, as rows.
             std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
             putBlock(left, stride,
                      blockRows(pixelOf(centre_red, centre_green, centre_blue), pixelOf(edge_red, edge_green, edge_blue),
