@@ -13,8 +13,10 @@
 #include "app/render.h"
 #include "app/setting_options.h"
 #include "app/setup_run.h"
+#include "idle/gnome_overview.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
+#include "lock/lock_run.h"
 #include "saver/clock.h"
 
 namespace {
@@ -29,6 +31,7 @@ const char versionText[] =
 IdleWatch idleWatch(const Options& options) {
     IdleWatch watch;
     watch.seconds = options.idle_seconds;
+    watch.lock_after_seconds = options.lock_after_seconds;
     std::vector<std::string>& args = watch.saver_arguments;
     const SettingOptions& s = options.settings;
     const std::pair<const char*, const std::optional<std::int32_t>&> settings[] = {
@@ -79,8 +82,13 @@ int main(int argc, char** argv) {
         return renderToFile(options);
     case RunMode::idle:
         return runIdleWatch(idleWatch(options));
+    case RunMode::lock:
+        return runLock(options);
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
+    case RunMode::fullscreen:
+        closeGnomeOverviewBeforeShowing();
+        return runOnDisplay(options);
     default:
         return runOnDisplay(options);
     }

@@ -147,6 +147,17 @@ struct Parser {
         if (name == "--window-id") return windowId(name, inline_value);
         if (isSlashSwitch(arg, 'p')) return windowId("/p", arg.size() > 3 ? std::optional(arg.substr(3)) : std::nullopt);
         if (name == "--root") return noValue() && setMode(RunMode::root, name);
+        if (name == "--lock") return noValue() && setMode(RunMode::lock, name);
+        if (name == "--lock-after") {
+            auto text = value(name, inline_value);
+            if (!text) return false;
+            auto seconds = parseBounded(*text, 0, kMaxIdleSeconds);
+            if (!seconds)
+                return fail("invalid --lock-after '" + std::string(*text) + "' (expected seconds, 0 to " +
+                            std::to_string(kMaxIdleSeconds) + ")");
+            o.lock_after_seconds = *seconds;
+            return true;
+        }
         if (name == "--idle" || name == "--idle-autostart") {
             auto text = value(name, inline_value);
             if (!text) return false;
@@ -245,6 +256,8 @@ struct Parser {
         if (size_set || ticks_set || every_set) return fail("--size, --ticks and --every go with --render only");
         if (o.mode == RunMode::configure && o.settings.any())
             return fail("the settings options are for one run and do not go with /c");
+        if (o.lock_after_seconds >= 0 && o.mode != RunMode::idle)
+            return fail("--lock-after goes with --idle only");
         if (o.mode == RunMode::idle_autostart && (o.settings.any() || o.clock_seconds || !o.display.empty()))
             return fail("--idle-autostart takes the seconds alone; the saver's settings stay in CONTROL.INI (lumivex /c)");
         return true;
@@ -296,9 +309,18 @@ const char* usageText() {
            "                        saver full screen until input ends it, and wait again;\n"
            "                        for desktops without a saver host (GNOME, KDE Plasma,\n"
            "                        plain X11); refuses beside XScreenSaver or another one\n"
+           "  --lock                lock the session now and show the saver on the lock\n"
+           "                        screen until the user's password (PAM service\n"
+           "                        lumivex); Wayland compositors with ext-session-lock-v1\n"
+           "                        only: elsewhere it ends with 1 and locks nothing\n"
+           "  --lock-after SECONDS  with --idle: lock the session once the saver has shown\n"
+           "                        SECONDS (0: at once), as --lock does; input before\n"
+           "                        then ends the saver, after it only the password\n"
            "  --idle-autostart SECONDS|off\n"
            "                        start --idle SECONDS at every login (an XDG autostart\n"
-           "                        entry, lumivex-idle.desktop), or no longer\n"
+           "                        entry, lumivex-idle.desktop), or no longer; SECONDS\n"
+           "                        must be shorter than the desktop's own screen blank\n"
+           "                        or lock delay, or the saver is never seen\n"
            "  --help, --version\n"
            "settings for this run only (CONTROL.INI is read for the others, never written):\n"
            "  --min-frames N        least frames a transition takes (1 or more)\n"

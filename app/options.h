@@ -16,6 +16,7 @@ enum class RunMode {
     render,      // headless, frames to an image file
     idle,        // watch the session's idleness, showing the saver after a while
     idle_autostart,  // turn that watcher on or off at login
+    lock,        // lock the session, the saver on the lock screen until the password
     help,
     version,
 };
@@ -49,6 +50,7 @@ struct Options {
     SettingOptions settings;
     std::string display;  // -display NAME; empty: DISPLAY decides
     int idle_seconds = 0;  // --idle, --idle-autostart; 0 with autostart: off
+    int lock_after_seconds = -1;  // --lock-after, with --idle; -1: never
 };
 
 struct ParsedOptions {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 #include "saver/settings.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "idle/gnome_dbus.h"
 #include "idle/gnome_idle_module.h"
 
 namespace {
@@ -155,30 +156,35 @@ void closeGnome(void* state) {
 
 const IdleSourceOps ops = {descriptor, waitMs, dispatch, inhibited, closeGnome};
 
-// Without an address libdbus would try to launch a bus of its own.
-bool haveSessionBus(std::string& why) {
+}  // namespace
+
+DBusConnection* lvOpenSessionBus(std::string& why) {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
-    if (runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
-        return true;
-    why = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
-    return false;
-}
-
-bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
-    if (!haveSessionBus(why)) return false;
+    if (!(address && *address) &&
+        !(runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))) {
+        why = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
+        return nullptr;
+    }
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
     if (!bus) {
         why = std::string("cannot reach the session bus: ") + (error.message ? error.message : "no reason given");
         dbus_error_free(&error);
-        return false;
+        return nullptr;
     }
     // The bus's end is the session's: the watcher ends, not the process at once.
     dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    return bus;
+}
+
+namespace {
+
+bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
+    DBusConnection* bus = lvOpenSessionBus(why);
+    if (!bus) return false;
     auto* gnome = new GnomeIdle{bus, timeout_ms};
     const std::string rule = std::string("type='signal',sender='") + kMonitor + "',interface='" + kMonitor +
                              "',member='WatchFired',path='" + kMonitorPath + "'";
@@ -195,7 +201,11 @@ bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
     return true;
 }
 
-const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle};
+const LvDbusModule module = {sizeof(LvDbusModule), openGnomeIdle,     lvCloseGnomeOverview,
+                             lvOpenDesktopLock,     lvDesktopLocked, lvCloseDesktopLock,    lvAskDesktopLock,
+                             lvOpenLogind,          lvLogindDescriptor, lvLogindDispatch,
+                             lvLogindHoldSleep,     lvLogindLetSleep,   lvCloseLogind,
+                             lvSetLockedHint};
 
 }  // namespace
 

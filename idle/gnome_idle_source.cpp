@@ -2,12 +2,14 @@
 // program or from the library folder; once loaded it stays.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "idle/gnome_idle_module.h"
+#include "idle/gnome_overview.h"
 #include "platform/winapi/files/own_module.h"
 
-namespace {
-
-const LvDbusModule* loadModule(std::string& why) {
+const LvDbusModule* lvLoadDbusModule(std::string& why) {
     static const LvDbusModule* loaded = nullptr;
     if (loaded) return loaded;
     const std::string folder = lvProgramFolder();
@@ -27,9 +29,19 @@ const LvDbusModule* loadModule(std::string& why) {
     return nullptr;
 }
 
-}  // namespace
+void closeGnomeOverviewBeforeShowing() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktops) return;
+    // A list such as "ubuntu:GNOME".
+    const std::string list = std::string(":") + desktops + ":";
+    if (list.find(":GNOME:") == std::string::npos && list.find(":GNOME-Classic:") == std::string::npos) return;
+    std::string why;
+    const LvDbusModule* module = lvLoadDbusModule(why);
+    if (module && !module->close_gnome_overview(why))
+        std::fprintf(stderr, "lumivex: %s: the saver may show as a thumbnail until it closes\n", why.c_str());
+}
 
 bool openGnomeIdleSource(unsigned timeout_ms, IdleSource& source, std::string& why) {
-    const LvDbusModule* module = loadModule(why);
+    const LvDbusModule* module = lvLoadDbusModule(why);
     return module && module->open_gnome_idle(timeout_ms, source, why);
 }

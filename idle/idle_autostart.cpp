@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "idle/desktop_delays.h"
 #include "platform/winapi/files/atomic_file.h"
 
 namespace {
@@ -112,5 +113,8 @@ int runIdleAutostart(int seconds) {
         return 1;
     }
     std::printf("lumivex: wrote %s: lumivex --idle %d starts at the next login\n", path.c_str(), seconds);
+    // The desktop's own blanking or locking must come later than the saver.
+    const std::string warning = sessionDelayWarning(seconds);
+    if (!warning.empty()) std::printf("%s\n", warning.c_str());
     return 0;
 }

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 
+#include "idle/desktop_delays.h"
+#include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
+#include "idle/lock_after.h"
 #include "idle/saver_child.h"
 #include "idle/single_instance.h"
 #include "idle/xscreensaver_daemon.h"
@@ -16,6 +19,8 @@ namespace {
 
 // While idle but inhibited, how often the desktop is asked again.
 constexpr int kInhibitRecheckMs = 5000;
+// While a saver shows, how soon the desktop's lock screen coming ends it.
+constexpr int kLockRecheckMs = 1000;
 
 using Opener = bool (*)(unsigned, IdleSource&, std::string&);
 
@@ -64,10 +69,18 @@ struct Watcher {
     const IdleWatch& watch;
     IdleSource source;
     SaverChild child;
+    LockAfter lock_after;
+    DesktopLock desktop_lock;
     bool wanted = false;  // idle began and no saver shows yet
 
     void show() {
         if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
+        // Behind the desktop's lock screen nobody would see it; once
+        // unlocked, idleness is waited for anew.
+        if (desktopLocked(desktop_lock)) {
+            wanted = false;
+            return;
+        }
         wanted = false;
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
@@ -79,8 +92,18 @@ struct Watcher {
         for (;;) {
             int wait = source.ops->wait_ms(source.state);
             if (wanted && (wait < 0 || wait > kInhibitRecheckMs)) wait = kInhibitRecheckMs;
-            pollfd fds[2] = {{signals, POLLIN, 0}, {source.ops->descriptor(source.state), POLLIN, 0}};
-            const int ready = wait == 0 ? 0 : poll(fds, 2, wait);
+            const int source_wait = wait;
+            bool stop_saver = false;
+            const int lock_wait = lockAfterTurn(lock_after, child.pid > 0, lockAfterNow(), stop_saver);
+            if (stop_saver) stopSaverChild(child);
+            if (lock_wait >= 0 && (wait < 0 || lock_wait < wait)) wait = lock_wait;
+            // A wake to look at the lock screen is not one for the idle source.
+            const bool lock_wake = child.pid > 0 && desktop_lock.state && (wait < 0 || wait > kLockRecheckMs);
+            if (lock_wake) wait = kLockRecheckMs;
+            pollfd fds[3] = {{signals, POLLIN, 0},
+                             {source.ops->descriptor(source.state), POLLIN, 0},
+                             {logindDescriptor(lock_after), POLLIN, 0}};
+            const int ready = wait == 0 ? 0 : poll(fds, 3, wait);
             if (ready < 0) continue;
             if (fds[0].revents & POLLIN) {
                 signalfd_siginfo info;
@@ -88,9 +111,11 @@ struct Watcher {
                     if (info.ssi_signo != SIGCHLD) return static_cast<int>(info.ssi_signo);
                 }
                 reapSaverChild(child);
+                lockAfterReap(lock_after, lockAfterNow());
             }
+            if (fds[2].revents != 0) followLogind(lock_after, child.pid > 0, lockAfterNow());
             const bool readable = fds[1].revents != 0;
-            if (ready == 0 || readable) {
+            if ((ready == 0 && wait == source_wait && !lock_wake) || readable) {
                 const unsigned events = source.ops->dispatch(source.state);
                 if (events & kIdleSourceLost) return -1;
                 if (events & kIdleEnded) {
@@ -100,7 +125,9 @@ struct Watcher {
                 }
                 if (events & kIdleBegan) wanted = true;
             }
-            if (wanted && child.pid < 0) show();
+            if (child.pid > 0 && desktopLocked(desktop_lock)) stopSaverChild(child);
+            // Under the lock the saver shows on the lock screen already.
+            if (wanted && child.pid < 0 && !lockerRuns(lock_after)) show();
         }
     }
 };
@@ -132,14 +159,25 @@ int runIdleWatch(const IdleWatch& watch) {
         std::perror("lumivex: signalfd");
         return 1;
     }
-    Watcher watcher{watch, {}, {}};
+    Watcher watcher{watch, {}, {}, {}, {}};
+    watcher.lock_after.seconds = watch.lock_after_seconds;
+    watcher.lock_after.arguments = watch.saver_arguments;
+    openLogindForLock(watcher.lock_after);
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);
+    const std::string delay_warning = sessionDelayWarning(watch.seconds);
+    if (!delay_warning.empty()) std::fprintf(stderr, "%s\n", delay_warning.c_str());
+    std::string lock_ways;
+    if (openDesktopLock(watcher.desktop_lock, lock_ways))
+        std::fprintf(stderr, "lumivex: no saver while the desktop's lock screen is up (%s says when)\n",
+                     lock_ways.c_str());
     const int ended_by = watcher.loop(signals);
     stopSaverChild(watcher.child);
     if (ended_by < 0)
         std::fprintf(stderr, "lumivex: the session's display or bus went away (%s): the watcher ends\n",
                      watcher.source.name);
+    closeDesktopLock(watcher.desktop_lock);
+    closeLogindForLock(watcher.lock_after);
     closeIdleSource(watcher.source);
     releaseInstanceLock(lock);
     if (ended_by > 0) dieOf(ended_by, set);

@@ -8,6 +8,7 @@ struct IdleWatch {
     int seconds = 0;
     bool wayland_allowed = true;          // false when an X display was named
     std::vector<std::string> saver_arguments;  // after --fullscreen, for the saver
+    int lock_after_seconds = -1;  // --lock-after: lock this long after the saver shows; -1: never
 };
 
 // Runs until the session ends (0) or a signal ends the watcher (it dies of

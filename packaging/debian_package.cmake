@@ -57,6 +57,12 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+# The PAM service is the administrator's to change: a conffile. The control
+# file keeps its own time in the package, so it is dated like the others.
+file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/pam.d/lumivex\n")
+execute_process(COMMAND touch -d @${LUMIVEX_SOURCE_DATE_EPOCH} ${PROJECT_BINARY_DIR}/debian/conffiles
+                COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 # Only what the program installs, never the test libraries of the build, and
 # each package's own documents; SOURCE_DATE_EPOCH dates the archives.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")

@@ -13,11 +13,12 @@ set(CPACK_RPM_PACKAGE_URL "${LUMIVEX_SITE}/")
 set(CPACK_RPM_PACKAGE_SUMMARY "Screen saver of coloured dots that form figures")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
-set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/lumivex/LICENSE" "%doc /usr/share/doc/lumivex/NEWS.md")
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/lumivex/LICENSE" "%doc /usr/share/doc/lumivex/NEWS.md"
+                            "%config(noreplace) /etc/pam.d/lumivex")
 
 # The folders of the system belong to the system's packages, not to this one.
 list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/libexec /usr/share/applications /usr/share/man /usr/share/man/man6 /usr/share/metainfo
+  /etc /etc/pam.d /usr/libexec /usr/share/applications /usr/share/man /usr/share/man/man6 /usr/share/metainfo
   /usr/share/icons /usr/share/icons/hicolor /usr/share/icons/hicolor/256x256 /usr/share/icons/hicolor/256x256/apps)
 
 string(TIMESTAMP LUMIVEX_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)

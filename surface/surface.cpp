@@ -41,18 +41,17 @@ bool Surface::create(std::int32_t new_width, std::int32_t new_height,
     height = new_height;
     bits_per_pixel = new_bits_per_pixel;
     dc = new_dc;
-    // Before the bitmap goes in: every write into it is reported from the
-    // start (noteWritten), so GDI may copy and clear only those parts.
-    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
-    old_object = SelectObject(dc, bitmap);
     lit_blocks.reset();
 #ifndef _WIN32
-    // Windows' own GDI has no use for the list; the stand-in clears and
-    // converts the listed blocks. A centre's coordinates take 16 bits each.
+    // Windows' own GDI has no use for the list; the stand-in fills and
+    // copies only its box, and clears and converts the listed blocks. Lent
+    // before the bitmap goes in: every write is noted from the start. A
+    // centre's coordinates take 16 bits each.
     if (new_width <= 0xFFFF && new_height <= 0xFFFF) {
         lvWatchLitBlocks(bitmap, &lit_blocks);
     }
 #endif
+    old_object = SelectObject(dc, bitmap);
     return true;
 }
 
@@ -77,22 +76,13 @@ void Surface::noteWritten(std::int32_t left, std::int32_t top, std::int32_t righ
                           std::int32_t bottom)
 {
     lit_blocks.complete = false;
-    reportBounds(left, top, right, bottom);
+    lit_blocks.addToBox(left, top, right, bottom);
 }
 
 void Surface::noteBlocksWritten(std::int32_t left, std::int32_t top, std::int32_t right,
                                 std::int32_t bottom)
 {
-    reportBounds(left, top, right, bottom);
-}
-
-void Surface::reportBounds(std::int32_t left, std::int32_t top, std::int32_t right,
-                           std::int32_t bottom)
-{
-    if (dc != nullptr && left < right && top < bottom) {
-        RECT written{left, top, right, bottom};
-        SetBoundsRect(dc, &written, DCB_ACCUMULATE);
-    }
+    lit_blocks.addToBox(left, top, right, bottom);
 }
 
 void Surface::release()

@@ -16,8 +16,8 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     bool create(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel);
-    // Writes outside the picture are skipped. Each write is reported to GDI
-    // as noteWritten does, and it is no block.
+    // Writes outside the picture are skipped. Each write is noted as
+    // noteWritten does, and it is no block.
     void setPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue);
     void getSize(std::int32_t& out_width, std::int32_t& out_height) const
@@ -34,10 +34,10 @@ public:
     // whole blocks itself; null when setPixel writes nothing.
     std::uint8_t* writablePixels() { return bits_per_pixel == 24 ? pixels : nullptr; }
     // Whoever writes through writablePixels reports the area here before
-    // the next GDI call on the context: the surface keeps bounds
-    // accumulation on, so GDI may fill and copy only what was reported since
-    // the last fill of the whole picture. Right and bottom are exclusive.
-    // What was written there is taken to be more than listed blocks.
+    // the next GDI call on the context: on Linux the surface lends its list
+    // to GDI, which may then fill and copy only what was reported since the
+    // last fill of the whole picture. Right and bottom are exclusive. What
+    // was written there is taken to be more than listed blocks.
     void noteWritten(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     // A renderer that writes only whole 3x3 blocks lists each one here (its
     // centre, the block wholly inside the picture) and then reports their
@@ -45,12 +45,11 @@ public:
     // clear and convert the blocks rather than their box.
     void noteBlock(std::int32_t x, std::int32_t y) { lit_blocks.add(x, y); }
     void noteBlocksWritten(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
-    // What the GDI is told has been lit since the picture was last black.
+    // What GDI is told has been written since the picture was last black.
     const LvLitBlocks& litBlocks() const { return lit_blocks; }
 
 private:
     void release();
-    void reportBounds(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
     HBITMAP bitmap = nullptr;
     HGDIOBJ old_object = nullptr;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev libgtk-3-dev
        libwayland-dev wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
-       libxss-dev libdbus-1-dev plasma-wayland-protocols)
+       libxss-dev libdbus-1-dev plasma-wayland-protocols libpam0g-dev)
 run=(xvfb x11-utils)
 # clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers);
 # headless sway, grim and wtype run the Wayland tests, beside KWin (its
@@ -19,13 +19,19 @@ test+=(rpm rpmlint cpio)
 # appstreamcli and desktop-file-validate check the software centres' metainfo
 # and the desktop entry it launches.
 test+=(appstream desktop-file-utils)
+# debootstrap builds the Debian 13 root (tools/debian13_root.sh) whose newer
+# compositors the Wayland tests also run.
+test+=(debootstrap)
+# lumivex --lock checks passwords through pam_wrapper and pam_matrix, never
+# the machine's accounts; python3-dbusmock stands in for logind.
+test+=(libpam-wrapper python3-dbusmock)
 # The linux-arm64 preset: Debian's cross toolchain, the arm64 -dev packages
 # of the libraries above (multiarch, beside the amd64 ones; wayland-scanner
 # and the protocol XML stay the build machine's), and qemu-user to run the
 # cross-built tests and program.
 arm64=(crossbuild-essential-arm64 qemu-user-static)
 for pkg in libx11-dev libxext-dev libxrandr-dev libxinerama-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev libgif-dev \
-           libgtk-3-dev libwayland-dev libxkbcommon-dev libgtest-dev libxss-dev libdbus-1-dev; do
+           libgtk-3-dev libwayland-dev libxkbcommon-dev libgtest-dev libxss-dev libdbus-1-dev libpam0g-dev; do
   arm64+=("$pkg:arm64")
 done
 test+=("${arm64[@]}")
@@ -39,6 +45,11 @@ bench=(libbenchmark-dev xvfb valgrind xscreensaver-data)
 # GNOME's compositor; their absence is reported, not fatal.
 optional=(wine wine64 emscripten chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi nodejs
           mutter dbus-daemon)
+# GNOME Shell 43 for the tests that look at GNOME's pixels, PipeWire and
+# GStreamer for mutter's (its ScreenCast), and python3-dbusmock for a
+# desktop's lock screen announced on the bus.
+optional+=(gnome-shell gnome-session-bin python3-dbusmock pipewire pipewire-bin wireplumber gstreamer1.0-pipewire
+           gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # A node from elsewhere brings its own npm, which Debian's would clash with.
 command -v npm >/dev/null || optional+=(npm)
 

@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh test
+# Debian 13's compositors run from a root of their own, built once per
+# machine; without it their tests skip.
+tools/debian13_root.sh >/dev/null || echo "=== the Debian 13 root could not be built: its tests skip ===" >&2
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs

@@ -1,6 +1,6 @@
 // The object behind a dialog's HWND, shared by the dialog files of this
 // folder: the template, the controls' texts, the outer rectangle, and the
-// GTK window when the dialog is on a display. Without one (scripted runs)
+// toolkit's window when the dialog is on a display. Without one (scripted runs)
 // the texts held here are the controls.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "platform/dialogs/dialog_template.h"
 #include "platform/winapi/win32_api.h"
 
-struct LvGtkDialog;
+struct LvDialogWindow;
 
 struct LvDialog {
     const LvDialogTemplate* layout = nullptr;
@@ -21,7 +21,7 @@ struct LvDialog {
     bool ended = false;
     INT_PTR result = 0;
     int focus = -1;                  // index of the control with the focus
-    LvGtkDialog* gtk = nullptr;      // null in scripted runs
+    LvDialogWindow* window = nullptr;  // the toolkit's; null in scripted runs
 };
 
 // Live dialogs only: null for any other handle, windows included.

@@ -1,12 +1,12 @@
 // DialogBoxParamA and EndDialog: modal dialogs from the generated templates,
-// on a display through GTK or, while a test script is set, without one.
+// on a display through the registered toolkit or, while a test script is set, without one.
 #include <cstdio>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_script.h"
 #include "platform/dialogs/dialog_scripted.h"
+#include "platform/dialogs/dialog_toolkit.h"
 #include "platform/dialogs/dialog_units.h"
-#include "platform/gtk/gtk_dialog.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
     if (!layout) return refuse("no such template in the resources", id);
     if (!proc) return refuse("no dialog procedure", id);
     bool scripted = lvDialogScriptActive();
-    if (!scripted && !lvGtkDialogsAvailable()) return refuse("no display (is DISPLAY set?)", id);
+    const LvDialogToolkit* toolkit = scripted ? nullptr : lvDialogToolkitOnDisplay();
+    if (!scripted && !toolkit) return refuse("no display (is DISPLAY set?)", id);
 
     LvDialog dialog;
     dialog.layout = layout;
@@ -49,7 +50,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
         dialog.rect = RECT{0, 0, lvDialogUnitsToPixelsX(layout->width, base),
                            lvDialogUnitsToPixelsY(layout->height, base)};
     } else {
-        dialog.gtk = lvGtkCreateDialog(dialog);
+        dialog.window = toolkit->create(dialog);
     }
 
     // The control that would get the focus goes in wParam; there is no
@@ -63,9 +64,9 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
             dialog.result = -1;
         }
     } else {
-        lvGtkRunDialog(dialog, focusFirst);
-        lvGtkDestroyDialog(dialog.gtk);
-        dialog.gtk = nullptr;
+        toolkit->run(dialog, focusFirst);
+        toolkit->destroy(dialog.window);
+        dialog.window = nullptr;
     }
     lvUnregisterDialog(&dialog);
     return dialog.result;
@@ -76,6 +77,6 @@ BOOL EndDialog(HWND handle, INT_PTR result) {
     if (!dialog) return FALSE;
     dialog->ended = true;
     dialog->result = result;
-    if (dialog->gtk) lvGtkEndDialog(*dialog->gtk);
+    if (dialog->window) lvDialogToolkit().end(*dialog->window);
     return TRUE;
 }

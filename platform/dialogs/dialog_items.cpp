@@ -6,7 +6,7 @@
 #include "platform/dialogs/dialog_number.h"
 #include "platform/dialogs/dialog_script.h"
 #include "platform/dialogs/dialog_scripted.h"
-#include "platform/gtk/gtk_dialog.h"
+#include "platform/dialogs/dialog_toolkit.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ int GetSystemMetrics(int index) {
     int height = 0;
     if (lvDialogScriptActive()) {
         lvScriptedScreenSize(width, height);
-    } else if (!lvGtkDialogsAvailable() || !lvGtkScreenSize(width, height)) {
+    } else if (const LvDialogToolkit* toolkit = lvDialogToolkitOnDisplay();
+               !toolkit || !toolkit->screen_size(width, height)) {
         return 0;
     }
     switch (index) {
@@ -80,7 +81,7 @@ int GetSystemMetrics(int index) {
 BOOL GetWindowRect(HWND handle, RECT* rect) {
     LvDialog* dialog = lvDialogFromHandle(handle);
     if (!dialog || !rect) return FALSE;
-    if (!dialog->gtk || !lvGtkDialogFrame(*dialog->gtk, *rect)) *rect = dialog->rect;
+    if (!dialog->window || !lvDialogToolkit().frame(*dialog->window, *rect)) *rect = dialog->rect;
     return TRUE;
 }
 
@@ -89,6 +90,6 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
     if (!dialog) return FALSE;
     // The template fixes a dialog's size; only the place changes on screen.
     dialog->rect = RECT{x, y, x + width, y + height};
-    if (dialog->gtk) lvGtkMoveDialog(*dialog->gtk, x, y);
+    if (dialog->window) lvDialogToolkit().move(*dialog->window, x, y);
     return TRUE;
 }

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "platform/dialogs/dialog.h"
-#include "platform/gtk/gtk_dialog.h"
+#include "platform/dialogs/dialog_toolkit.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ int lvDialogControlIndex(const LvDialog& dialog, int id) {
 }
 
 std::string lvDialogControlText(const LvDialog& dialog, int index) {
-    if (dialog.gtk) return lvGtkControlText(*dialog.gtk, index);
+    if (dialog.window) return lvDialogToolkit().control_text(*dialog.window, index);
     return dialog.texts[static_cast<std::size_t>(index)];
 }
 
 void lvSetDialogControlText(LvDialog& dialog, int index, const std::string& text) {
     dialog.texts[static_cast<std::size_t>(index)] = text;
-    if (dialog.gtk) lvGtkSetControlText(*dialog.gtk, index, text);
+    if (dialog.window) lvDialogToolkit().set_control_text(*dialog.window, index, text);
 }
 
 void lvSendDialogCommand(LvDialog& dialog, int id) {

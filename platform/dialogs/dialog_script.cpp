@@ -90,7 +90,7 @@ const std::vector<LvScriptedMessageBox>& lvScriptedMessageBoxes() { return state
 bool lvScriptedDialogTakesMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type,
                                      int& answer) {
     LvDialog* dialog = lvDialogFromHandle(owner);
-    if (!dialog || dialog->gtk) return false;
+    if (!dialog || dialog->window) return false;
     state().boxes.push_back(
         LvScriptedMessageBox{owner, text ? text : "", caption ? caption : "", type});
     answer = IDOK;

@@ -8,7 +8,7 @@
 #include "platform/dialogs/dialog_owner.h"
 #include "platform/dialogs/dialog_units.h"
 
-struct LvGtkDialog {
+struct LvDialogWindow {
     LvDialog* dialog = nullptr;
     GtkWidget* window = nullptr;
     std::vector<GtkWidget*> controls;  // per control, the widget that takes focus and text
@@ -108,18 +108,18 @@ int controlIndex(GtkWidget* widget) {
 }
 
 void onClicked(GtkButton* button, gpointer data) {
-    auto* gtk = static_cast<LvGtkDialog*>(data);
+    auto* gtk = static_cast<LvDialogWindow*>(data);
     const LvDialogControl& control = gtk->dialog->layout->controls[controlIndex(GTK_WIDGET(button))];
     lvSendDialogCommand(*gtk->dialog, control.id);
 }
 
-bool canTakeTab(const LvGtkDialog& gtk, std::size_t index) {
+bool canTakeTab(const LvDialogWindow& gtk, std::size_t index) {
     const LvDialogControl& control = gtk.dialog->layout->controls[index];
     return (control.style & kLvTabStop) && gtk_widget_is_sensitive(gtk.controls[index]);
 }
 
 // Tab walks the tab stops in template order, as Windows dialogs do.
-void moveFocus(LvGtkDialog& gtk, int direction) {
+void moveFocus(LvDialogWindow& gtk, int direction) {
     std::size_t count = gtk.controls.size();
     if (count == 0) return;
     GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(gtk.window));
@@ -138,7 +138,7 @@ void moveFocus(LvGtkDialog& gtk, int direction) {
 }
 
 gboolean onKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
-    auto* gtk = static_cast<LvGtkDialog*>(data);
+    auto* gtk = static_cast<LvDialogWindow*>(data);
     switch (event->keyval) {
         case GDK_KEY_Escape:
             lvSendDialogCommand(*gtk->dialog, IDCANCEL);
@@ -165,7 +165,7 @@ gboolean onKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
 }
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* gtk = static_cast<LvGtkDialog*>(data);
+    auto* gtk = static_cast<LvDialogWindow*>(data);
     lvSendDialogCommand(*gtk->dialog, IDCANCEL);
     return TRUE;  // the procedure decides whether the dialog ends
 }
@@ -178,7 +178,7 @@ float horizontalAlignment(std::uint32_t style) {
     }
 }
 
-GtkWidget* makeButton(LvGtkDialog& gtk, const LvDialogControl& control) {
+GtkWidget* makeButton(LvDialogWindow& gtk, const LvDialogControl& control) {
     GtkWidget* button = gtk_button_new_with_mnemonic(mnemonicText(control.text).c_str());
     g_signal_connect(button, "clicked", G_CALLBACK(onClicked), &gtk);
     if (control.kind == LvControlKind::DefaultPushButton) gtk_widget_set_can_default(button, TRUE);
@@ -232,7 +232,7 @@ GtkWidget* makeGroupBox(const LvDialogControl& control) {
 }
 
 // Returns the widget to place; control receives the widget that holds the text.
-GtkWidget* makeControl(LvGtkDialog& gtk, const LvDialogControl& layout, GtkWidget*& control) {
+GtkWidget* makeControl(LvDialogWindow& gtk, const LvDialogControl& layout, GtkWidget*& control) {
     GtkWidget* placed = nullptr;
     switch (layout.kind) {
         case LvControlKind::PushButton:
@@ -265,12 +265,12 @@ bool lvGtkDialogsAvailable() {
     return state == 1;
 }
 
-LvGtkDialog* lvGtkCreateDialog(LvDialog& dialog) {
+LvDialogWindow* lvGtkCreateDialog(LvDialog& dialog) {
     const LvDialogTemplate& layout = *dialog.layout;
     int points = layout.fontPoints > 0 ? layout.fontPoints : 8;
     installStyle(points);
 
-    auto* gtk = new LvGtkDialog;
+    auto* gtk = new LvDialogWindow;
     gtk->dialog = &dialog;
     gtk->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(gtk->window);
@@ -312,7 +312,7 @@ LvGtkDialog* lvGtkCreateDialog(LvDialog& dialog) {
     return gtk;
 }
 
-void lvGtkDestroyDialog(LvGtkDialog* gtk) {
+void lvGtkDestroyDialog(LvDialogWindow* gtk) {
     if (!gtk) return;
     gtk_widget_destroy(gtk->window);
     while (gtk_events_pending()) gtk_main_iteration();
@@ -320,7 +320,7 @@ void lvGtkDestroyDialog(LvGtkDialog* gtk) {
 }
 
 void lvGtkRunDialog(LvDialog& dialog, bool focusFirstTabStop) {
-    LvGtkDialog& gtk = *dialog.gtk;
+    LvDialogWindow& gtk = *dialog.window;
     if (focusFirstTabStop) {
         for (std::size_t i = 0; i < gtk.controls.size(); ++i) {
             if (canTakeTab(gtk, i)) {
@@ -337,11 +337,11 @@ void lvGtkRunDialog(LvDialog& dialog, bool focusFirstTabStop) {
     gtk.loop = nullptr;
 }
 
-void lvGtkEndDialog(LvGtkDialog& gtk) {
+void lvGtkEndDialog(LvDialogWindow& gtk) {
     if (gtk.loop) g_main_loop_quit(gtk.loop);
 }
 
-std::string lvGtkControlText(const LvGtkDialog& gtk, int index) {
+std::string lvGtkControlText(const LvDialogWindow& gtk, int index) {
     GtkWidget* widget = gtk.controls[static_cast<std::size_t>(index)];
     if (GTK_IS_ENTRY(widget)) return gtk_entry_get_text(GTK_ENTRY(widget));
     if (GTK_IS_TEXT_VIEW(widget)) {
@@ -357,7 +357,7 @@ std::string lvGtkControlText(const LvGtkDialog& gtk, int index) {
     return gtk.dialog->texts[static_cast<std::size_t>(index)];
 }
 
-void lvGtkSetControlText(LvGtkDialog& gtk, int index, const std::string& text) {
+void lvGtkSetControlText(LvDialogWindow& gtk, int index, const std::string& text) {
     GtkWidget* widget = gtk.controls[static_cast<std::size_t>(index)];
     if (GTK_IS_ENTRY(widget)) {
         gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
@@ -373,11 +373,11 @@ void lvGtkSetControlText(LvGtkDialog& gtk, int index, const std::string& text) {
     }
 }
 
-void lvGtkMoveDialog(LvGtkDialog& gtk, int x, int y) {
+void lvGtkMoveDialog(LvDialogWindow& gtk, int x, int y) {
     gtk_window_move(GTK_WINDOW(gtk.window), x, y);
 }
 
-bool lvGtkDialogFrame(const LvGtkDialog& gtk, RECT& rect) {
+bool lvGtkDialogFrame(const LvDialogWindow& gtk, RECT& rect) {
     GdkWindow* window = gtk_widget_get_window(gtk.window);
     if (!window || !gtk_widget_get_mapped(gtk.window)) return false;
     GdkRectangle frame;
@@ -401,5 +401,21 @@ bool lvGtkScreenSize(int& width, int& height) {
 
 GtkWindow* lvDialogGtkWindow(HWND owner) {
     LvDialog* dialog = lvDialogFromHandle(owner);
-    return dialog && dialog->gtk ? GTK_WINDOW(dialog->gtk->window) : nullptr;
+    return dialog && dialog->window ? GTK_WINDOW(dialog->window->window) : nullptr;
+}
+
+const LvDialogToolkit* lvGtkDialogToolkit() {
+    static const LvDialogToolkit toolkit{
+        .available = lvGtkDialogsAvailable,
+        .create = lvGtkCreateDialog,
+        .destroy = lvGtkDestroyDialog,
+        .run = lvGtkRunDialog,
+        .end = lvGtkEndDialog,
+        .control_text = lvGtkControlText,
+        .set_control_text = lvGtkSetControlText,
+        .move = lvGtkMoveDialog,
+        .frame = lvGtkDialogFrame,
+        .screen_size = lvGtkScreenSize,
+    };
+    return &toolkit;
 }

@@ -73,9 +73,10 @@ bool lvWlConnect(LvWlWindow& window) {
     // Globals, then what the outputs say of themselves.
     if (!lvWlRoundtrip(window) || !lvWlRoundtrip(window)) return false;
     const LvWlGlobals& g = window.globals;
-    const char* lacking = !g.compositor ? "wl_compositor"
-                          : !g.shm      ? "wl_shm"
-                          : !g.wm_base && !(window.mode == LvWindowMode::FullScreen && g.layer_shell)
+    const char* lacking = !g.compositor                      ? "wl_compositor"
+                          : !g.shm                           ? "wl_shm"
+                          : window.locking && !g.lock_manager ? "ext_session_lock_manager_v1"
+                          : !window.locking && !g.wm_base && !(window.mode == LvWindowMode::FullScreen && g.layer_shell)
                               ? "xdg_wm_base"
                               : nullptr;
     if (lacking) {
@@ -83,6 +84,21 @@ bool lvWlConnect(LvWlWindow& window) {
         return false;
     }
     return true;
+}
+
+bool lvWaylandOffersSessionLock() {
+    if (!probed) return false;
+    bool offered = false;
+    const wl_registry_listener listener{
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "ext_session_lock_manager_v1") == 0) *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {}};
+    wl_registry* registry = wl_display_get_registry(probed);
+    wl_registry_add_listener(registry, &listener, &offered);
+    const bool answered = wl_display_roundtrip(probed) >= 0;
+    wl_registry_destroy(registry);
+    return answered && offered && !lvWlRefusedGlobal("ext_session_lock_manager_v1");
 }
 
 bool lvWaylandAvailable() {

@@ -7,6 +7,7 @@
 
 #include "fractional-scale-client.h"
 #include "platform/wayland/wl_layer_shell.h"
+#include "session-lock-client.h"
 #include "single-pixel-buffer-client.h"
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
@@ -65,10 +66,13 @@ bool lvWlBindGlobal(LvWlGlobals& g, std::uint32_t name, const char* interface, s
         return bindOnce(g, g.fractional_manager, name, &wp_fractional_scale_manager_v1_interface, version, 1);
     if (is(wp_single_pixel_buffer_manager_v1_interface))
         return bindOnce(g, g.single_pixel, name, &wp_single_pixel_buffer_manager_v1_interface, version, 1);
+    if (is(ext_session_lock_manager_v1_interface))
+        return bindOnce(g, g.lock_manager, name, &ext_session_lock_manager_v1_interface, version, 1);
     return false;
 }
 
 void lvWlReleaseGlobals(LvWlGlobals& g) {
+    if (g.lock_manager) ext_session_lock_manager_v1_destroy(g.lock_manager);
     if (g.single_pixel) wp_single_pixel_buffer_manager_v1_destroy(g.single_pixel);
     if (g.fractional_manager) wp_fractional_scale_manager_v1_destroy(g.fractional_manager);
     if (g.viewporter) wp_viewporter_destroy(g.viewporter);

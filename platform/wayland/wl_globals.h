@@ -13,6 +13,7 @@ struct zwlr_layer_shell_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct wp_single_pixel_buffer_manager_v1;
+struct ext_session_lock_manager_v1;
 
 struct LvWlGlobals {
     wl_display* display = nullptr;
@@ -26,6 +27,7 @@ struct LvWlGlobals {
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractional_manager = nullptr;
     wp_single_pixel_buffer_manager_v1* single_pixel = nullptr;
+    ext_session_lock_manager_v1* lock_manager = nullptr;
 };
 
 // Whether LUMIVEX_WAYLAND_WITHOUT (interface names, comma-separated) says

@@ -86,7 +86,9 @@ const wl_pointer_listener kPointerListener{pointerEnter,  pointerLeave,      poi
                                            pointerAxis,   pointerFrame,      pointerAxisSource, pointerAxisStop,
                                            pointerAxisDiscrete, pointerAxisValue120};
 
+// A new key map, or none: a held key means another thing or nothing.
 void dropKeymap(LvWlInput& input) {
+    input.held_key = 0;
     if (input.keys) xkb_state_unref(input.keys);
     if (input.keymap) xkb_keymap_unref(input.keymap);
     input.keys = nullptr;
@@ -109,14 +111,28 @@ void keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size
 }
 
 void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) { inputOf(data).held_key = 0; }
 
 void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t pressed) {
     LvWlInput& input = inputOf(data);
-    if (pressed != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    if (pressed != WL_KEYBOARD_KEY_STATE_PRESSED) {
+        if (input.held_key == code + 8) input.held_key = 0;
+        return;
+    }
     // Without a key map any key is still a key: it ends full screen.
     xkb_keysym_t symbol = input.keys ? xkb_state_key_get_one_sym(input.keys, code + 8) : XKB_KEY_NoSymbol;
     lvWlSend(*input.window, WM_KEYDOWN, lvVirtualKeyOfKeysym(symbol), 0);
+    // What the key types under the current key map and modifiers (Control
+    // with a letter gives its control character), for a locked screen's
+    // password.
+    const std::uint32_t typed = input.keys ? xkb_state_key_get_utf32(input.keys, code + 8) : 0;
+    if (typed != 0) lvWlSend(*input.window, WM_CHAR, typed, 0);
+    input.held_key = 0;
+    if (typed != 0 && input.window->locking && input.repeat_rate > 0 &&
+        xkb_keymap_key_repeats(input.keymap, code + 8)) {
+        input.held_key = code + 8;
+        input.next_repeat_ns = lvMonotonicNanoseconds() + std::int64_t{input.repeat_delay_ms} * 1'000'000;
+    }
 }
 
 void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
@@ -125,7 +141,11 @@ void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t 
     if (input.keys) xkb_state_update_mask(input.keys, depressed, latched, locked, 0, 0, group);
 }
 
-void repeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+void repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    LvWlInput& input = inputOf(data);
+    input.repeat_rate = rate > 0 ? rate : 0;
+    input.repeat_delay_ms = delay > 0 ? delay : 0;
+}
 
 const wl_keyboard_listener kKeyboardListener{keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
 
@@ -202,4 +222,16 @@ void lvWlPlacePointerOrigin(LvWlInput& input) { setOrigin(input); }
 void lvWlForgetPointerView(LvWlInput& input, int view) {
     if (input.pointer_view == view) input.pointer_view = -1;
     if (input.origin_known && input.origin_view == view) input.origin_known = false;
+}
+
+void lvWlRepeatHeldKey(LvWlInput& input, std::int64_t now_ns) {
+    if (input.held_key == 0 || !input.keys || input.repeat_rate <= 0 || now_ns < input.next_repeat_ns) return;
+    const std::int64_t interval = 1'000'000'000 / input.repeat_rate;
+    // After a stall, one repeat, not a burst.
+    if (now_ns - input.next_repeat_ns > 10 * interval) input.next_repeat_ns = now_ns;
+    for (; input.held_key != 0 && input.next_repeat_ns <= now_ns; input.next_repeat_ns += interval) {
+        const std::uint32_t typed = xkb_state_key_get_utf32(input.keys, input.held_key);
+        if (typed == 0) break;
+        lvWlSend(*input.window, WM_CHAR, typed, 0);
+    }
 }

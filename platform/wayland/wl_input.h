@@ -31,6 +31,11 @@ struct LvWlInput {
     bool origin_known = false;
     int origin_view = -1;
     double origin_x = 0, origin_y = 0;
+    // A locked screen's held key types again, at the seat's rate: the key
+    // (0: none) and when it next does.
+    int repeat_rate = 25, repeat_delay_ms = 600;
+    std::uint32_t held_key = 0;
+    std::int64_t next_repeat_ns = 0;
 };
 
 // Binds the first seat; later ones are ignored.
@@ -41,3 +46,5 @@ void lvWlReleaseSeat(LvWlInput& input);
 void lvWlPlacePointerOrigin(LvWlInput& input);
 // The view is going: the pointer is over it no more.
 void lvWlForgetPointerView(LvWlInput& input, int view);
+// Types the held key again as often as its repeat is due by now.
+void lvWlRepeatHeldKey(LvWlInput& input, std::int64_t now_ns);

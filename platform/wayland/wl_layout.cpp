@@ -14,11 +14,13 @@ LvWlRect allOutputs(const LvWlOutputs& outputs) {
     return all;
 }
 
+// While locking, each output's view is its lock surface; once unlocked, none.
 void makeOutputViews(LvWlWindow& window) {
+    if (window.locking && !window.lock.object) return;
     for (int slot = 0; slot < kLvWlMaxOutputs; ++slot) {
         LvWlView& view = window.views[slot];
         if (view.surface || !lvWlOutputReady(window.outputs.slots[slot])) continue;
-        if (!lvWlMakeOutputView(view, window.globals, window.outputs, slot))
+        if (!lvWlMakeOutputView(view, window.globals, window.outputs, slot, window.lock.object))
             std::fputs("lumivex: cannot make a Wayland surface for an output\n", stderr);
     }
 }

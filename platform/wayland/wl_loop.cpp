@@ -16,6 +16,7 @@ LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendDat
 
 // What the compositor said that the window must hear of.
 bool afterDispatch(LvWlWindow& window) {
+    if (!lvWlLockStillHeld(window)) return false;
     if (!lvWlApplyLayout(window)) return false;
     LvWlView& own = window.views[kLvWlWindowView];
     if (own.close_asked) {
@@ -42,6 +43,7 @@ bool lvWlWaitEvents(HWND handle, std::int64_t deadline_ns) {
     if (!window || window->failed) return false;
     wl_display* display = window->globals.display;
     for (;;) {
+        lvWlRepeatHeldKey(window->input, lvMonotonicNanoseconds());
         if (!afterDispatch(*window)) return false;
         if (!lvIsWindowAlive(handle)) return true;
         if (!lvWlPresentViews(*window)) return false;

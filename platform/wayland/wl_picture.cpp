@@ -100,7 +100,8 @@ bool grow(LvWlPicture& picture, const LvWlRect& need) {
 
 }  // namespace
 
-bool lvWlPlacePicture(LvWlPicture& picture, const LvWlRect& area, LvFramebuffer& frame) {
+bool lvWlPlacePicture(LvWlPicture& picture, const LvWlRect& area, LvFramebuffer& frame, const LvWlRect* unsent) {
+    if (unsent && picture.pixels) picture.lit = lvWlUnite(picture.lit, lvWlIntersect(*unsent, picture.box));
     const LvWlRect window{0, 0, picture.window_width, picture.window_height};
     const LvWlRect need = lvWlUnite(lvWlIntersect(area, window), picture.lit);
     if (need.empty() || (picture.pixels && lvWlContains(picture.box, need))) {

@@ -23,9 +23,12 @@ struct LvWlPicture {
 };
 
 // Makes the store cover area (clipped to the window) as well as what is
-// lit, keeping the lit pixels, and points frame at it. False when memory
-// is short: frame is then empty and blits write nothing.
-bool lvWlPlacePicture(LvWlPicture& picture, const LvWlRect& area, LvFramebuffer& frame);
+// lit, keeping the lit pixels, and points frame at it. unsent, when given,
+// is what was written since the last present: it counts as lit, so it is
+// still there to present. False when memory is short: frame is then empty
+// and blits write nothing.
+bool lvWlPlacePicture(LvWlPicture& picture, const LvWlRect& area, LvFramebuffer& frame,
+                      const LvWlRect* unsent = nullptr);
 // Where pixels other than black may be now, as the window's device
 // context says after a write.
 void lvWlSetPictureLit(LvWlPicture& picture, const LvWlRect& lit);

@@ -6,6 +6,7 @@
 
 #include "fractional-scale-client.h"
 #include "platform/wayland/wl_layer_shell.h"
+#include "session-lock-client.h"
 #include "single-pixel-buffer-client.h"
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
@@ -64,6 +65,18 @@ void layerClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 const zwlr_layer_surface_v1_listener kLayerListener{layerConfigure, layerClosed};
+
+// The size is exact, in logical pixels: the layout takes it as asked, and
+// the next commit (after the layout) matches it.
+void lockConfigure(void* data, ext_session_lock_surface_v1* lock_surface, uint32_t serial, uint32_t width,
+                   uint32_t height) {
+    auto* view = static_cast<LvWlView*>(data);
+    ext_session_lock_surface_v1_ack_configure(lock_surface, serial);
+    asked(*view, static_cast<int>(width), static_cast<int>(height));
+    view->configured = true;
+}
+
+const ext_session_lock_surface_v1_listener kLockSurfaceListener{lockConfigure};
 
 // Toplevel sizes come first and count once the surface's configure ends
 // the sequence; several of one size change nothing.
@@ -225,9 +238,16 @@ bool showBox(wl_surface* surface, wp_viewport* viewport, LvWlSlot& slot, const L
 
 }  // namespace
 
-bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& g, const LvWlOutputs& outputs, int slot) {
+bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& g, const LvWlOutputs& outputs, int slot,
+                        ext_session_lock_v1* lock) {
     if (!makeSurfaces(view, g, &outputs)) return false;
     wl_output* output = outputs.slots[slot].output;
+    if (lock) {
+        // No commit before the first configure, and never one without a buffer.
+        view.lock_surface = ext_session_lock_v1_get_lock_surface(lock, view.surface, output);
+        ext_session_lock_surface_v1_add_listener(view.lock_surface, &kLockSurfaceListener, &view);
+        return true;
+    }
     if (g.layer_shell) {
         view.layer = zwlr_layer_shell_v1_get_layer_surface(g.layer_shell, view.surface, output,
                                                            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "lumivex");
@@ -267,6 +287,7 @@ void lvWlDestroyView(LvWlView& view) {
     if (view.fractional) wp_fractional_scale_v1_destroy(view.fractional);
     if (view.viewport) wp_viewport_destroy(view.viewport);
     if (view.layer) zwlr_layer_surface_v1_destroy(view.layer);
+    if (view.lock_surface) ext_session_lock_surface_v1_destroy(view.lock_surface);
     if (view.toplevel) xdg_toplevel_destroy(view.toplevel);
     if (view.xdg) xdg_surface_destroy(view.xdg);
     if (view.surface) wl_surface_destroy(view.surface);

@@ -1,6 +1,6 @@
 // A view shows the saver's window on one surface the compositor places: a
-// layer surface or a full-screen toplevel on an output, or the toplevel
-// window. The surface itself is black (one pixel stretched where the
+// layer surface, a lock surface or a full-screen toplevel on an output, or
+// the toplevel window. The surface itself is black (one pixel stretched where the
 // compositor can, else a buffer never written); the picture is a
 // subsurface of its own small size at the view's scale. Without
 // subsurfaces, the view's own buffers hold the whole area.
@@ -24,6 +24,8 @@ struct wp_viewport;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
+struct ext_session_lock_v1;
+struct ext_session_lock_surface_v1;
 
 inline constexpr int kLvWlSlotsPerView = 2;
 
@@ -31,6 +33,7 @@ struct LvWlView {
     const LvWlOutputs* outputs = nullptr;  // for the outputs it enters
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    ext_session_lock_surface_v1* lock_surface = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     wp_viewport* viewport = nullptr;
@@ -69,9 +72,11 @@ struct LvWlView {
     LvWlSlot slots[kLvWlSlotsPerView];
 };
 
-// A layer surface on the output, or a full-screen toplevel where the
-// compositor has no layer shell; committed bare, to be configured.
-bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& globals, const LvWlOutputs& outputs, int slot);
+// The output's lock surface while the session is locked (lock not null);
+// else a layer surface, or a full-screen toplevel where the compositor has
+// no layer shell, committed bare, to be configured.
+bool lvWlMakeOutputView(LvWlView& view, const LvWlGlobals& globals, const LvWlOutputs& outputs, int slot,
+                        ext_session_lock_v1* lock);
 // The toplevel window of the logical size, committed bare.
 bool lvWlMakeWindowView(LvWlView& view, const LvWlGlobals& globals, const LvWlOutputs& outputs, int width,
                         int height);

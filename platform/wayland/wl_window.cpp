@@ -38,12 +38,15 @@ namespace {
 
 LvWlWindow* windowOf(HWND window) { return static_cast<LvWlWindow*>(lvBackendData(window)); }
 
-// The store follows the picture; a blit writes only there.
-void place(HWND handle, int x, int y, int width, int height) {
+// The store follows the picture; a blit writes only there. What the
+// message wrote before stays in it, to be presented.
+void place(HWND handle, int x, int y, int width, int height, RECT* unsent) {
     LvWlWindow* window = windowOf(handle);
     LvFramebuffer* frame = lvWindowFramebuffer(handle);
     if (!window || !frame) return;
-    if (!lvWlPlacePicture(window->picture, LvWlRect{x, y, x + width, y + height}, *frame) && !window->failed)
+    const LvWlRect written{unsent->left, unsent->top, unsent->right, unsent->bottom};
+    if (!lvWlPlacePicture(window->picture, LvWlRect{x, y, x + width, y + height}, *frame, &written) &&
+        !window->failed)
         std::fputs("lumivex: out of memory for the picture\n", stderr);
 }
 
@@ -92,6 +95,7 @@ bool screenOrigin(HWND, int* x, int* y) {
 void releaseWindow(LvWlWindow* window) {
     if (!window) return;
     if (window->globals.display) {
+        lvWlReleaseLock(window->lock);
         for (LvWlView& view : window->views) lvWlDestroyView(view);
         for (LvWlOutput& output : window->outputs.slots) lvWlForgetOutput(output);
         if (window->outputs.manager) zxdg_output_manager_v1_destroy(window->outputs.manager);
@@ -126,12 +130,16 @@ bool anyOutput(const LvWlWindow& window) {
 // window for its first configure, which may give it another size, and
 // for the outputs it enters, which give its scale.
 bool makeViews(LvWlWindow& window, const LvDisplayTarget& target) {
-    if (target.mode == LvWindowMode::FullScreen) {
+    if (window.mode == LvWindowMode::FullScreen) {
+        if (window.locking && !lvWlRequestLock(window)) return false;
         if (!anyOutput(window)) std::fputs("lumivex: waiting for the Wayland compositor to report an output\n", stderr);
-        while (!anyOutput(window))
+        while (!anyOutput(window)) {
             if (wl_display_dispatch(window.globals.display) < 0) return lvWlLost(window);
+            if (!lvWlLockStillHeld(window)) return false;
+        }
         window.outputs.changed = true;
-        return lvWlApplyLayout(window) && lvWlRoundtrip(window) && lvWlApplyLayout(window);
+        return lvWlApplyLayout(window) && lvWlRoundtrip(window) && lvWlLockStillHeld(window) &&
+               lvWlApplyLayout(window);
     }
     if (!lvWlMakeWindowView(window.views[kLvWlWindowView], window.globals, window.outputs, target.width,
                             target.height)) {
@@ -153,7 +161,10 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int*) {
     window->input.window = window;
     lvMakePixelFormat(0xFF0000, 0x00FF00, 0x0000FF, 32, 32, window->format);
     window->picture.format = &window->format;
-    window->mode = target.mode == LvWindowMode::FullScreen ? LvWindowMode::FullScreen : LvWindowMode::Window;
+    // A locked screen is full screen on the lock surfaces.
+    window->locking = target.mode == LvWindowMode::Locked;
+    window->mode = target.mode == LvWindowMode::FullScreen || window->locking ? LvWindowMode::FullScreen
+                                                                              : LvWindowMode::Window;
     if (!lvWlConnect(*window) || !makeViews(*window, target) || window->width < 1) {
         releaseWindow(window);
         return nullptr;
@@ -162,7 +173,7 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int*) {
     setup.proc = proc;
     setup.width = window->width;
     setup.height = window->height;
-    setup.mode = window->mode;
+    setup.mode = window->locking ? LvWindowMode::Locked : window->mode;
     setup.backend = &kBackend;
     setup.backend_data = window;
     setup.monitor_count = lvWlMonitors(*window, setup.monitors, kLvMaxMonitors);
@@ -175,6 +186,21 @@ HWND lvWaylandCreateWindow(WNDPROC proc, const LvDisplayTarget& target, int*) {
     lvWlPlacePointerOrigin(window->input);
     wl_display_flush(window->globals.display);
     return handle;
+}
+
+bool lvWaylandUnlock(HWND handle) {
+    LvWlWindow* window = windowOf(handle);
+    if (!window || !window->locking) return false;
+    if (!lvWlUnlock(*window)) {
+        if (!window->failed) std::fputs("lumivex: the session is not locked yet, so there is nothing to unlock\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+bool lvWaylandLocked(HWND handle) {
+    const LvWlWindow* window = windowOf(handle);
+    return window && window->locking && window->lock.locked && !window->lock.finished && !window->lock.unlocked;
 }
 
 int lvWaylandEndStatus(HWND handle) {

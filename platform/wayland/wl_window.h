@@ -9,6 +9,7 @@
 #include "platform/wayland/wl_input.h"
 #include "platform/wayland/wl_outputs.h"
 #include "platform/wayland/wl_picture.h"
+#include "platform/wayland/wl_session_lock.h"
 #include "platform/wayland/wl_views.h"
 #include "platform/winapi/gdi/pixel_format.h"
 #include "platform/winapi/user/window.h"
@@ -29,6 +30,9 @@ struct LvWlWindow {
     // fourth byte of XRGB8888 as alpha.
     LvPixelFormat format;
     LvWindowMode mode = LvWindowMode::Window;
+    // Full screen on the lock surfaces of a locked session.
+    bool locking = false;
+    LvWlSessionLock lock;
     HWND window = nullptr;
     // The window's size in device pixels.
     int width = 0, height = 0;

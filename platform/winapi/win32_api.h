@@ -138,6 +138,7 @@ typedef BOOL (*MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 #define WM_DISPLAYCHANGE 0x007E
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -190,23 +191,23 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, DWORD rop);
-// On a memory context with accumulation enabled, the bounds also tell this
-// GDI where its bitmap can differ from what GDI itself wrote: whoever
-// enables it reports there with DCB_ACCUMULATE every write into the bitmap's
-// memory since the bitmap was created (or last filled black whole in such a
-// context). Fills and copies of the bitmap then touch only what was
-// reported. A bitmap that was in a context without accumulation is trusted
-// again after such a fill. Returns the previous state (DCB_ENABLE or
-// DCB_DISABLE, with DCB_SET or DCB_RESET), 0 for a handle that is no memory
-// context.
+// Bounds as in Windows: with accumulation on, every fill and copy into the
+// context adds what it touched (window contexts: as far as the source
+// reaches); DCB_ACCUMULATE adds a rectangle either way. Both return the
+// state before (DCB_ENABLE or DCB_DISABLE, with DCB_SET or DCB_RESET), 0
+// for a handle that is no device context; GetBoundsRect gives the bounds
+// (0, 0, 0, 0 when empty) and clears them with DCB_RESET.
 UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
-// Not in Windows' GDI: the owner of a 24-bit bitmap lends the list of the
-// blocks it wrote (platform/lit_blocks.h), kept up to date as it writes, or
-// null to take it back. While the bitmap sits in a context with bounds
-// accumulation on, fills and copies may then touch only those blocks; this
-// GDI empties the list when it blackens the whole bitmap and marks it
-// incomplete when it copies anything else into it. False for a handle that
-// is no bitmap.
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags);
+// Not in Windows' GDI: the owner of a 24-bit bitmap lends the list of what
+// it wrote (platform/lit_blocks.h), kept up to date as it writes, or null to
+// take it back. Lent before the bitmap is first selected, it promises that
+// every write into the bitmap's memory since the bitmap was made (or last
+// filled black whole while a list was lent) is in the list's box; lent
+// later, it is trusted from the next such fill. Fills and copies then touch
+// only the box, or only the listed blocks. This GDI empties the list when it
+// blackens the whole bitmap and adds to its box, marking it incomplete, when
+// it copies anything into it. False for a handle that is no bitmap.
 struct LvLitBlocks;
 BOOL lvWatchLitBlocks(HBITMAP bitmap, LvLitBlocks* blocks);
 

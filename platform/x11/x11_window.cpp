@@ -68,14 +68,27 @@ X11Window* stateOf(HWND window) { return static_cast<X11Window*>(lvBackendData(w
 
 int roundedUp(int pixels) { return (pixels + 63) / 64 * 64; }
 
+void putDamage(X11Window& state, const LvFramebuffer& frame, const RECT& damage) {
+    if (lvX11PutRect(state.display, state.window, state.gc, state.images[state.current], frame,
+                     damage.left - frame.left, damage.top - frame.top, damage.left, damage.top,
+                     damage.right - damage.left, damage.bottom - damage.top))
+        state.put_unsent = true;
+}
+
 // Moves the image over the area a blit is about to write, first making it
 // (or making it larger) when the area does not fit, as on the first paint.
 // A window-sized image would cost memory for the whole screen and a page
-// fault wherever the picture goes for the first time.
-void place(HWND window, int x, int y, int width, int height) {
+// fault wherever the picture goes for the first time. What the message
+// wrote before goes out first: the image is about to move, or to change for
+// the next one in the ring.
+void place(HWND window, int x, int y, int width, int height, RECT* unsent) {
     X11Window* state = stateOf(window);
     LvFramebuffer* frame = lvWindowFramebuffer(window);
     if (!state || !frame || state->window_gone) return;
+    if (unsent && unsent->left < unsent->right && unsent->top < unsent->bottom) {
+        putDamage(*state, *frame, *unsent);
+        *unsent = RECT{0, 0, 0, 0};
+    }
     int left = std::max(x, 0);
     int top = std::max(y, 0);
     int right = std::min(x + width, state->width);
@@ -121,12 +134,7 @@ void place(HWND window, int x, int y, int width, int height) {
 void present(HWND window, const LvWindowUpdate& update) {
     X11Window* state = stateOf(window);
     const LvFramebuffer* frame = lvWindowFramebuffer(window);
-    const RECT& damage = update.damage;
-    if (state && frame && !state->window_gone &&
-        lvX11PutRect(state->display, state->window, state->gc, state->images[state->current], *frame,
-                     damage.left - frame->left, damage.top - frame->top, damage.left, damage.top,
-                     damage.right - damage.left, damage.bottom - damage.top))
-        state->put_unsent = true;
+    if (state && frame && !state->window_gone) putDamage(*state, *frame, update.damage);
 }
 
 // False once an error means the window cannot go on. Errors that calls

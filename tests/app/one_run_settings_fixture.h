@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 #include "saver/saver.h"
 #include "tests/support/temp_folder.h"
 

@@ -158,12 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--idle", "off"}, "invalid --idle 'off'"}, BadCase{{"--idle", "+5"}, "invalid --idle"},
         BadCase{{"--idle-autostart", "5m"}, "1 to 86400, or off"},
         BadCase{{"--idle", "60", "--fullscreen"}, "only one mode"},
-        BadCase{{"--idle-autostart", "60", "--max-size", "90"}, "takes the seconds alone"}));
+        BadCase{{"--idle-autostart", "60", "--max-size", "90"}, "takes the seconds alone"},
+        BadCase{{"--lock=now"}, "takes no value"}, BadCase{{"--lock", "--fullscreen"}, "only one mode"},
+        BadCase{{"--lock", "--lock-after", "5"}, "with --idle only"},
+        BadCase{{"--idle", "60", "--lock-after", "-1"}, "invalid --lock-after"},
+        BadCase{{"--idle", "60", "--lock-after", "86401"}, "0 to 86400"}));
 
 struct IdleCase {
     std::vector<std::string_view> args;
     RunMode mode;
     int seconds;
+    int lock_after = -1;
 };
 
 void PrintTo(const IdleCase& case_, std::ostream* out)
@@ -179,6 +184,7 @@ TEST_P(IdleModes, TakeTheirSeconds) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.mode, GetParam().mode);
     EXPECT_EQ(p.options.idle_seconds, GetParam().seconds);
+    EXPECT_EQ(p.options.lock_after_seconds, GetParam().lock_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IdleCase{{"--idle", "300"}, RunMode::idle, 300}, IdleCase{{"-idle=1"}, RunMode::idle, 1},
                       IdleCase{{"--idle", "86400", "--max-size", "90"}, RunMode::idle, 86400},
                       IdleCase{{"--idle-autostart", "600"}, RunMode::idle_autostart, 600},
-                      IdleCase{{"--idle-autostart=off"}, RunMode::idle_autostart, 0}));
+                      IdleCase{{"--idle-autostart=off"}, RunMode::idle_autostart, 0},
+                      IdleCase{{"--idle", "300", "--lock-after", "0"}, RunMode::idle, 300, 0},
+                      IdleCase{{"--lock-after=60", "--idle", "300"}, RunMode::idle, 300, 60},
+                      IdleCase{{"--lock"}, RunMode::lock, 0}));
 
 TEST(Options, WindowIdsAreDecimalOrHexWithinThirtyTwoBits) {
     EXPECT_EQ(parseWindowId("1"), 1u);

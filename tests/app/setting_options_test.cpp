@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
 #include "tests/app/one_run_settings_fixture.h"

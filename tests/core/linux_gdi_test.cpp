@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/lit_blocks.h"
 #include "platform/winapi/gdi/gdi_objects.h"
 #include "platform/winapi/gdi/pixel_format.h"
 #include "platform/winapi/gdi/window_dc.h"
@@ -67,7 +69,7 @@ std::vector<Presented> presented;
 std::vector<std::pair<HDC, HWND>> recording;
 
 HDC recordingDC(HWND window, LvFramebuffer* target,
-                void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+                LvPlaceFunction place = nullptr,
                 bool starts_black = false)
 {
     const HDC dc = lvCreateWindowDC(window, target, place, starts_black);
@@ -107,6 +109,14 @@ void expectRect(const Presented& rect, int x, int y, int width, int height)
     EXPECT_EQ(rect.y, y);
     EXPECT_EQ(rect.width, width);
     EXPECT_EQ(rect.height, height);
+}
+
+void expectBounds(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right, right);
+    EXPECT_EQ(rect.bottom, bottom);
 }
 
 int window_token;
@@ -207,7 +217,7 @@ TEST_F(WindowContext, BitBltConvertsEveryRowLengthExactly)
 std::vector<Presented> placed;
 LvFramebuffer* movable = nullptr;
 
-void placeOver(HWND window, int x, int y, int width, int height)
+void placeOver(HWND window, int x, int y, int width, int height, RECT*)
 {
     placed.push_back(Presented{window, x, y, width, height});
     movable->left = x;
@@ -574,22 +584,24 @@ TEST_F(WindowContext, WindowStartingBlackGetsOnlyWhatCanDiffer)
     lvDeleteWindowDC(dc);
 }
 
-// With bounds accumulation on, what was reported is all a fill clears and a
-// copy looks at: a write left unreported shows that nothing else was read.
-TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
+// With a list lent, the box noted there is all a fill clears and a copy
+// looks at: a write left out shows that nothing else was read.
+TEST_F(WindowContext, NotedWritesAreAllThatIsFilledAndCopied)
 {
     FakeFramebuffer target(40, 30, 4, 0);
     DarkPicture picture(16, 16);
-    picture.light(1, 1);  // before the promise: found by the first fill
+    picture.light(1, 1);  // before the list, in a bitmap in use: found by the first fill
     const HDC dc = recordingDC(kWindow, &target.framebuffer, nullptr, true);
-    EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_RESET | DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+    auto noted = std::make_unique<LvLitBlocks>();
+    noted->complete = false;  // a box, no blocks
+    ASSERT_TRUE(lvWatchLitBlocks(picture.bitmap, noted.get()));
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
     EXPECT_EQ(picture.bits[picture.stride + 3], 0);
 
     picture.light(5, 6);
-    const RECT spot{5, 6, 6, 7};
-    EXPECT_EQ(SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE), DCB_ENABLE | DCB_SET);
-    picture.light(12, 12);  // not reported
+    noted->complete = false;
+    noted->addToBox(5, 6, 6, 7);
+    picture.light(12, 12);  // not noted
     presented.clear();
     EXPECT_TRUE(presentedBitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(presented.size(), 1u);
@@ -601,8 +613,8 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     EXPECT_EQ(picture.bits[6 * picture.stride + 15], 0);
     EXPECT_EQ(picture.bits[12 * picture.stride + 36], 200);
 
-    // Turned off, the bitmap is searched and filled whole again.
-    EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_DISABLE) & DCB_ENABLE, DCB_ENABLE);
+    // Taken back, the bitmap is searched and filled whole again.
+    EXPECT_TRUE(lvWatchLitBlocks(picture.bitmap, nullptr));
     presented.clear();
     EXPECT_TRUE(presentedBitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(presented.size(), 1u);
@@ -610,7 +622,58 @@ TEST_F(WindowContext, ReportedWritesAreAllThatIsFilledAndCopied)
     EXPECT_EQ(target.at(22, 22)[0], 200);
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
     EXPECT_EQ(picture.bits[12 * picture.stride + 36], 0);
-    EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_ENABLE), 0u);  // window contexts have none
+    // Lent again, it is trusted only once it was filled whole.
+    picture.light(3, 3);
+    ASSERT_TRUE(lvWatchLitBlocks(picture.bitmap, noted.get()));
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_EQ(picture.bits[3 * picture.stride + 9], 0);
+    EXPECT_TRUE(lvWatchLitBlocks(picture.bitmap, nullptr));
+    lvDeleteWindowDC(dc);
+}
+
+// Bounds mean what they mean in Windows, on memory and window contexts
+// alike, and tell GDI nothing about the pixels: what they leave out is
+// still filled and copied.
+TEST_F(WindowContext, BoundsAccumulateWhatWasDrawn)
+{
+    FakeFramebuffer target(40, 30, 4, 0);
+    DarkPicture picture(16, 16);
+    const HDC dc = recordingDC(kWindow, &target.framebuffer, nullptr, true);
+    RECT bounds{1, 1, 1, 1};
+    EXPECT_EQ(GetBoundsRect(picture.dc, &bounds, 0), DCB_DISABLE | DCB_RESET);
+    expectBounds(bounds, 0, 0, 0, 0);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 4, 4, BLACKNESS));  // off: not counted
+    EXPECT_EQ(SetBoundsRect(picture.dc, nullptr, DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+    EXPECT_TRUE(PatBlt(picture.dc, 2, 3, 4, 5, BLACKNESS));
+    EXPECT_TRUE(PatBlt(picture.dc, 10, 12, 20, 20, BLACKNESS));  // clipped to the bitmap
+    EXPECT_EQ(GetBoundsRect(picture.dc, &bounds, 0), DCB_ENABLE | DCB_SET);
+    expectBounds(bounds, 2, 3, 16, 16);
+    const RECT spot{-5, 1, -4, 2};
+    EXPECT_EQ(SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE), DCB_ENABLE | DCB_SET);
+    GetBoundsRect(picture.dc, &bounds, 0);
+    expectBounds(bounds, -5, 1, 16, 16);
+    EXPECT_EQ(SetBoundsRect(picture.dc, &spot, DCB_SET), DCB_ENABLE | DCB_SET);
+    GetBoundsRect(picture.dc, &bounds, DCB_RESET);
+    expectBounds(bounds, -5, 1, -4, 2);
+    EXPECT_EQ(GetBoundsRect(picture.dc, &bounds, 0), DCB_ENABLE | DCB_RESET);
+
+    // Bounds that leave a write out change nothing of what is shown.
+    picture.light(12, 12);
+    presented.clear();
+    EXPECT_TRUE(presentedBitBlt(dc, 10, 10, 16, 16, picture.dc, 0, 0, SRCCOPY));
+    ASSERT_EQ(presented.size(), 1u);
+    expectRect(presented[0], 22, 22, 1, 1);
+    EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
+    EXPECT_EQ(picture.bits[12 * picture.stride + 36], 0);
+
+    // A window context: as far as the source reaches.
+    EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+    EXPECT_TRUE(presentedBitBlt(dc, 30, 20, 100, 100, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(presentedPatBlt(dc, -2, 0, 3, 1, BLACKNESS));
+    EXPECT_EQ(GetBoundsRect(dc, &bounds, DCB_RESET), DCB_ENABLE | DCB_SET);
+    expectBounds(bounds, -2, 0, 46, 36);
+    EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_DISABLE), DCB_ENABLE | DCB_RESET);
+    EXPECT_EQ(GetBoundsRect(nullptr, &bounds, 0), 0u);
     lvDeleteWindowDC(dc);
 }
 
@@ -623,11 +686,12 @@ TEST_F(WindowContext, ReportedWritesArePlacedAlone)
     movable = &target.framebuffer;
     DarkPicture picture(16, 16);
     const HDC dc = recordingDC(kWindow, &target.framebuffer, placeOver, true);
-    SetBoundsRect(picture.dc, nullptr, DCB_ENABLE);
+    auto noted = std::make_unique<LvLitBlocks>();
+    ASSERT_TRUE(lvWatchLitBlocks(picture.bitmap, noted.get()));
     EXPECT_TRUE(PatBlt(picture.dc, 0, 0, 16, 16, BLACKNESS));
     picture.light(5, 6);
-    const RECT spot{5, 6, 7, 8};
-    SetBoundsRect(picture.dc, &spot, DCB_ACCUMULATE);
+    noted->complete = false;
+    noted->addToBox(5, 6, 7, 8);
     EXPECT_TRUE(presentedBitBlt(dc, 100, 50, 16, 16, picture.dc, 0, 0, SRCCOPY));
     ASSERT_EQ(placed.size(), 1u);
     expectRect(placed[0], 105, 56, 2, 2);
@@ -653,7 +717,7 @@ TEST_F(WindowContext, ReportedWritesArePlacedAlone)
 }
 
 // A large bitmap takes memory only where it is drawn, even after black fills
-// of the whole of it, when it goes straight into a context that reports.
+// of the whole of it, when its writes are noted in a list lent from the start.
 TEST(LinuxGdi, LargeBitmapTakesMemoryOnlyWhereDrawn)
 {
     constexpr int kSide = 1200;
@@ -663,15 +727,16 @@ TEST(LinuxGdi, LargeBitmapTakesMemoryOnlyWhereDrawn)
     const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     const HDC dc = CreateCompatibleDC(nullptr);
-    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
+    auto noted = std::make_unique<LvLitBlocks>();
+    ASSERT_TRUE(lvWatchLitBlocks(bitmap, noted.get()));
     const HGDIOBJ old = SelectObject(dc, bitmap);
     auto* pixels = static_cast<std::uint8_t*>(bits);
     const int stride = 3 * kSide;
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_TRUE(presentedPatBlt(dc, 0, 0, kSide, kSide, BLACKNESS));
         pixels[600 * stride + 3 * 600] = 255;
-        const RECT spot{600, 600, 601, 601};
-        SetBoundsRect(dc, &spot, DCB_ACCUMULATE);
+        noted->complete = false;
+        noted->addToBox(600, 600, 601, 601);
     }
     // The picture is 4.3 MB.
     EXPECT_LE(residentAnonymousBytes(), before + 512u * 1024u);

@@ -75,7 +75,7 @@ struct Way {
 
 Way* wayOf(HWND window) { return reinterpret_cast<Way*>(window); }
 
-void placeFrame(HWND window, int x, int y, int width, int height)
+void placeFrame(HWND window, int x, int y, int width, int height, RECT*)
 {
     Way& way = *wayOf(window);
     const int left = std::max(x, 0);

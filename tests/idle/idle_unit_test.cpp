@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "idle/desktop_delays.h"
 #include "idle/idle_autostart.h"
 #include "idle/single_instance.h"
 #include "tests/idle/process_children.h"
@@ -165,6 +166,66 @@ TEST(IdleAutostart, FallsBackToHomeAndSaysWhatCannotBeWritten) {
     env.set("HOME", nullptr);
     EXPECT_EQ(idleAutostartPath(), "");
     EXPECT_EQ(runIdleAutostart(60), 1);
+    rmdir(folder.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+struct LockerCase {
+    const char* name;
+    const char* text;
+    long seconds;
+};
+
+class KdeLocker : public ::testing::TestWithParam<LockerCase> {};
+
+TEST_P(KdeLocker, LocksAfterItsTimeoutInMinutes) { EXPECT_EQ(kdeLockSeconds(GetParam().text), GetParam().seconds); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Idle, KdeLocker,
+    ::testing::Values(LockerCase{"NoFileMeansFiveMinutes", "", 300},
+                      LockerCase{"Timeout", "[Daemon]\nTimeout=2\n", 120},
+                      LockerCase{"CrLfLines", "[Daemon]\r\nTimeout=10\r\n", 600},
+                      LockerCase{"AutolockOff", "[Daemon]\nAutolock=false\nTimeout=1\n", 0},
+                      LockerCase{"OtherGroupsIgnored", "[Greeter]\nTimeout=1\n[Daemon]\nLockOnResume=true\n", 300},
+                      LockerCase{"UnreadableTimeoutKeepsTheDefault", "[Daemon]\nTimeout=soon\n", 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopDelays, GsettingsNumbersAndTheWarningsThreshold) {
+    EXPECT_EQ(gsettingsSeconds("uint32 300\n"), 300);
+    EXPECT_EQ(gsettingsSeconds("uint32 0\n"), 0);
+    EXPECT_EQ(gsettingsSeconds("No such schema\n"), -1);
+    EXPECT_EQ(gsettingsSeconds(""), -1);
+    // Only a desktop that blanks no later than the wait is worth a word; 0 is never.
+    EXPECT_EQ(desktopDelayWarning("GNOME", "blanks", 300, 299, "X"), "");
+    EXPECT_EQ(desktopDelayWarning("GNOME", "blanks", 0, 300, "X"), "");
+    EXPECT_EQ(desktopDelayWarning("GNOME", "blanks", 300, 300, "X"),
+              "lumivex: GNOME blanks after 300 s without input, no later than this wait of 300 s, so the saver "
+              "would not be seen: make X longer, or the wait shorter");
+}
+
+// The real desktops' settings: GNOME's through gsettings (its in-memory back
+// end gives the defaults, 300 s), KDE's from kscreenlockerrc.
+TEST(DesktopDelays, TheSessionsDesktopIsAsked) {
+    Environment env;
+    env.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    env.set("GSETTINGS_BACKEND", "memory");
+    if (system("gsettings get org.gnome.desktop.session idle-delay >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNOME's settings schemas (gsettings-desktop-schemas) are not installed";
+    EXPECT_NE(sessionDelayWarning(300).find("GNOME blanks and locks the screen after 300 s"), std::string::npos);
+    EXPECT_EQ(sessionDelayWarning(299), "");
+
+    const std::string folder = makeFolder();
+    std::ofstream(folder + "/kscreenlockerrc") << "[Daemon]\nTimeout=3\n";
+    env.set("XDG_CURRENT_DESKTOP", "KDE");
+    env.set("XDG_CONFIG_HOME", folder.c_str());
+    EXPECT_NE(sessionDelayWarning(600).find("KDE Plasma locks the screen after 180 s"), std::string::npos);
+    EXPECT_EQ(sessionDelayWarning(100), "");
+    env.set("XDG_CURRENT_DESKTOP", "sway");
+    EXPECT_EQ(sessionDelayWarning(600), "");
+    unlink((folder + "/kscreenlockerrc").c_str());
     rmdir(folder.c_str());
 }
 

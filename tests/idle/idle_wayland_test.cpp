@@ -17,6 +17,7 @@
 
 #include "tests/idle/process_children.h"
 #include "tests/support/compositor_session.h"
+#include "tests/support/session_process.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ TEST(IdleSway, ShowsThroughKdeIdleAndAKeyEndsIt) {
     SwaySession sway({"resolution 640x480 position 0 0"});
     NEED(sway);
     Program watcher = sway.start({LUMIVEX_BINARY, "--idle", "2"}, kWatcherEnv);
-    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through org_kde_kwin_idle (after 2 s)", kWait))
+    // sway 1.7 offers KDE's idle protocol, sway 1.10 ext-idle-notify-v1 too, which comes first.
+    const std::string way = compositorRoot().wanted ? "ext-idle-notify-v1" : "org_kde_kwin_idle";
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through " + way + " (after 2 s)", kWait))
         << fileText(watcher.errors_path);
     const pid_t saver = waitForChild(watcher.pid, kWait);
     ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
@@ -62,6 +65,23 @@ TEST(IdleSway, ShowsThroughKdeIdleAndAKeyEndsIt) {
     }
 }
 
+// labwc (Debian 13's 0.8) offers ext-idle-notify-v1.
+TEST(IdleLabwc, ShowsThroughExtIdleNotifyAndAKeyEndsIt) {
+    LabwcSession labwc(1);
+    NEED(labwc);
+    Program watcher = labwc.start({LUMIVEX_BINARY, "--idle", "2"}, kWatcherEnv);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through ext-idle-notify-v1 (after 2 s)", kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+    ASSERT_TRUE(labwc.run({"wtype", "a"}));
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait)) << "a key did not end the saver";
+    EXPECT_GT(waitForChild(watcher.pid, kWait, saver), 0) << "no saver after the next wait";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = labwc.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
 TEST(IdleSway, AnIdleInhibitorKeepsItAway) {
     SwaySession sway({"resolution 640x480 position 0 0"});
     NEED(sway);
@@ -78,6 +98,138 @@ TEST(IdleSway, AnIdleInhibitorKeepsItAway) {
     EXPECT_GT(waitForChild(watcher.pid, kWait), 0) << "no saver once the inhibitor was gone";
     kill(watcher.pid, SIGTERM);
     Ended ended = sway.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+// A desktop's lock screen as KDE Plasma and others announce it on the
+// session bus: org.freedesktop.ScreenSaver, mocked with python3-dbusmock on
+// a bus of the test's own; SetLocked stands for the desktop locking.
+class LockScreenBus {
+public:
+    explicit LockScreenBus(CompositorSession& session) : session_(session) {
+        if (access("/usr/bin/dbus-daemon", X_OK) != 0 || system("/usr/bin/python3 -c 'import dbusmock' 2>/dev/null") != 0)
+            return;
+        const std::string socket = session.folder() + "/lock-bus";
+        address_ = "unix:path=" + socket;
+        bus_ = session.start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address_});
+        for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50 * 1000);
+        mock_ = session.start({"/usr/bin/python3", "-m", "dbusmock", "org.freedesktop.ScreenSaver",
+                               "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"},
+                              env());
+        for (int i = 0; i < 100 && !ready_; ++i) {
+            ready_ = mock({"org.freedesktop.DBus.Mock.AddMethod", "org.freedesktop.ScreenSaver", "GetActive", "", "b",
+                           "ret = getattr(self, 'locked', False)"});
+            if (!ready_) usleep(100 * 1000);
+        }
+        ready_ = ready_ && mock({"org.freedesktop.DBus.Mock.AddMethod", "org.freedesktop.ScreenSaver", "SetLocked", "b",
+                                 "", "self.locked = args[0]; self.EmitSignal('org.freedesktop.ScreenSaver', "
+                                     "'ActiveChanged', 'b', [args[0]])"});
+    }
+    ~LockScreenBus() {
+        for (Program* program : {&mock_, &bus_})
+            if (program->pid > 0) {
+                kill(program->pid, SIGTERM);
+                session_.wait(*program, kWait);
+            }
+    }
+    bool ready() const { return ready_; }
+    std::vector<std::string> env() const { return {"DBUS_SESSION_BUS_ADDRESS=" + address_}; }
+    bool setLocked(bool locked) { return mock({"org.freedesktop.ScreenSaver.SetLocked", locked ? "true" : "false"}); }
+
+private:
+    bool mock(const std::vector<std::string>& call) {
+        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--session", "-d", "org.freedesktop.ScreenSaver",
+                                      "-o", "/org/freedesktop/ScreenSaver", "-m"};
+        argv.insert(argv.end(), call.begin(), call.end());
+        Program program = session_.start(argv, env());
+        Ended ended = session_.wait(program, kWait);
+        return ended.exited && ended.status == 0;
+    }
+
+    CompositorSession& session_;
+    std::string address_;
+    Program bus_, mock_;
+    bool ready_ = false;
+};
+
+// While the desktop's lock screen is up the saver ends and no other shows;
+// once unlocked (by a user at the keys) idleness brings it back.
+TEST(IdleSway, NoSaverWhileTheDesktopsLockScreenIsUp) {
+    SwaySession sway({"resolution 640x480 position 0 0"});
+    NEED(sway);
+    LockScreenBus lock_screen(sway);
+    if (!lock_screen.ready()) GTEST_SKIP() << "dbus-daemon and python3-dbusmock are needed";
+    std::vector<std::string> env = lock_screen.env();
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = sway.start({LUMIVEX_BINARY, "--idle", "1"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path,
+                            "no saver while the desktop's lock screen is up (org.freedesktop.ScreenSaver says when)",
+                            kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+
+    ASSERT_TRUE(lock_screen.setLocked(true));
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait)) << "the saver went on under the lock screen: " << fileText(watcher.errors_path);
+    // Three periods, locked: nothing shows.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed under the lock screen";
+
+    ASSERT_TRUE(lock_screen.setLocked(false));
+    ASSERT_TRUE(sway.run({"wtype", "a"}));
+    EXPECT_GT(waitForChild(watcher.pid, kWait, saver), 0) << "no saver once unlocked and idle again";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = sway.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+// GNOME Shell builds its lock screen where a display manager answers (a
+// stand-in here); locked, it says so on org.gnome.ScreenSaver, and the
+// watcher ends its saver and shows none under the shield.
+TEST(IdleGnome, TheShellsLockScreenEndsTheSaverAndNoneShowsUnderIt) {
+    GnomeShellSession shell(640, 480, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "2"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "no saver while the desktop's lock screen is up (org.gnome.ScreenSaver",
+                            kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+
+    ASSERT_TRUE(shell.runAsUser({"/usr/bin/gdbus", "call", "--session", "-d", "org.gnome.Shell.ScreenShield", "-o",
+                                 "/org/gnome/ScreenSaver", "-m", "org.gnome.ScreenSaver.Lock"}))
+        << shell.lastErrors();
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait))
+        << "the saver went on under GNOME's lock screen: " << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed under GNOME's lock screen";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+// An inhibitor held through GNOME's real session manager keeps the saver
+// away; once it is gone the saver shows.
+TEST(IdleGnome, AnInhibitorThroughGnomeSessionKeepsItAway) {
+    GnomeShellSession shell(640, 480, false, true);
+    NEED(shell);
+    std::vector<std::string> env = shell.sessionEnv();
+    Program inhibitor = shell.startAsUser({"gnome-session-inhibit", "--inhibit", "idle", "sleep", "120"}, env);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(waitpid(inhibitor.pid, nullptr, WNOHANG), 0) << fileText(inhibitor.errors_path);
+    env.push_back("LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config");
+    Program watcher = shell.startAsUser({LUMIVEX_BINARY, "--idle", "1"}, env);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "watching idleness through org.gnome.Mutter.IdleMonitor", kWait))
+        << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed while gnome-session held an inhibitor";
+    kill(inhibitor.pid, SIGTERM);
+    shell.wait(inhibitor, kWait);
+    EXPECT_GT(waitForChild(watcher.pid, kWait), 0) << "no saver once the inhibitor was gone";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = shell.wait(watcher, kWait);
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 

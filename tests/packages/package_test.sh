@@ -64,18 +64,24 @@ for path in ./usr/bin/lumivex "./usr/libexec/xscreensaver/lumivex -> ../../bin/l
             ./usr/share/doc/lumivex/copyright ./usr/share/doc/lumivex/changelog.gz \
             ./usr/share/doc/lumivex/changelog.Debian.gz ./usr/share/metainfo/$id.metainfo.xml \
             ./usr/share/applications/$id.desktop ./usr/share/icons/hicolor/256x256/apps/$id.png \
-            ./usr/share/lumivex/figures.png; do
+            ./usr/share/lumivex/figures.png ./etc/pam.d/lumivex; do
   grep -qxF "$path" <<<"$listing" || fail "the package does not hold $path"
 done
 # Only what is installed: no test program, no library of the build.
 extra=$(grep -v -e '/$' -e '^./usr/bin/lumivex$' -e '^./usr/libexec/xscreensaver/lumivex ->' \
-                  -e '^./usr/share/' -e '^./usr/lib/lumivex/lumivex-\(gtk\|dbus\).so$' <<<"$listing")
+                  -e '^./usr/share/' -e '^./usr/lib/lumivex/lumivex-\(gtk\|dbus\).so$' -e '^./etc/pam.d/lumivex$' \
+                  <<<"$listing")
 [ -z "$extra" ] || fail "the package holds more than it should: $extra"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 gzip -t "$root/usr/share/man/man6/lumivex.6.gz" || fail "the manual page is not gzip"
+# lumivex --lock's PAM service: Debian's login password, kept as the
+# administrator changes it.
+grep -qx '@include common-auth' "$root/etc/pam.d/lumivex" || fail "/etc/pam.d/lumivex does not include common-auth"
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null)" = /etc/pam.d/lumivex ] ||
+  fail "/etc/pam.d/lumivex is not a conffile"
 # What a software centre reads is what the build made.
 for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256x256/apps/$id.png; do
   cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"

@@ -48,6 +48,7 @@ for path in /usr/bin/lumivex /usr/libexec/xscreensaver/lumivex /usr/share/xscree
   grep -q " $path$" <<<"$files" || fail "the package does not hold $path"
 done
 grep -q "^-[^ ]* [a-z]*l[a-z]* /usr/share/doc/lumivex/LICENSE$" <<<"$files" || fail "LICENSE is not marked as the licence"
+grep -q "^-[^ ]* [a-z]*c[a-z]*n[a-z]* /etc/pam.d/lumivex$" <<<"$files" || fail "/etc/pam.d/lumivex is no %config(noreplace) file"
 # Its own folders, none of the system's (/usr/share/man, /usr/libexec, ...).
 owned=$(awk '/^d/ { print $NF }' <<<"$files" | sort | tr '\n' ' ')
 expected="/usr/lib/lumivex /usr/libexec/xscreensaver /usr/share/applications/screensavers /usr/share/doc/lumivex "
@@ -71,6 +72,7 @@ env -u DISPLAY "${emulator[@]}" "$root/usr/libexec/xscreensaver/lumivex" --versi
 for file in metainfo/$id.metainfo.xml applications/$id.desktop icons/hicolor/256x256/apps/$id.png; do
   cmp -s "$root/usr/share/$file" "$build/appstream/$(basename "$file")" || fail "/usr/share/$file is not the one built"
 done
+grep -qx 'auth include system-auth' "$root/etc/pam.d/lumivex" || fail "/etc/pam.d/lumivex does not include system-auth"
 
 [ $failures -eq 0 ] && echo "$rpm holds the program, its hack link, descriptor, desktop entries, AppStream metainfo, icon, manual, GTK and D-Bus modules, licence and news"
 [ $failures -eq 0 ]

@@ -115,7 +115,7 @@ void CompositorSession::startInOwnBus(const std::vector<std::string>& command, c
                    "/bus.address'; exec \"$@\"");
     argv.push_back("sh");
     argv.insert(argv.end(), command.begin(), command.end());
-    server_ = spawn(argv, env, log);
+    server_ = spawn(inCompositorRoot(argv), env, log);
 }
 
 bool CompositorSession::busReady() {
@@ -176,19 +176,26 @@ Program CompositorSession::start(const std::vector<std::string>& argv, const std
     std::vector<std::string> full{"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "WAYLAND_DISPLAY=" + socket_,
                                   "HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_};
     full.insert(full.end(), env.begin(), env.end());
-    std::vector<std::string> args = argv;
-    if (!args.empty() && args[0].find('/') == std::string::npos) args[0] = findProgram(args[0]);
-    program.pid = spawn(args, full, program.errors_path, cwd);
+    program.pid = spawn(where(argv, {}), full, program.errors_path, cwd);
     return program;
 }
 
+// A program named alone comes from where the compositor does, one named by
+// its path (lumivex, the tests' tools) from this machine.
+std::vector<std::string> CompositorSession::where(const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& prefix) const {
+    std::vector<std::string> args = prefix;
+    args.insert(args.end(), argv.begin(), argv.end());
+    if (argv.empty() || argv[0].find('/') != std::string::npos) return args;
+    args[prefix.size()] = findProgram(argv[0]);
+    return inCompositorRoot(args);
+}
+
 Program CompositorSession::startAsUser(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    std::vector<std::string> args = argv;
-    if (!args.empty() && args[0].find('/') == std::string::npos) args[0] = findProgram(args[0]);
-    args.insert(args.begin(), as_user_.begin(), as_user_.end());
     std::vector<std::string> full = env;
     if (!bus_.empty()) full.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_);
-    return start(args, full);
+    // setpriv has the same path on both sides.
+    return start(where(argv, as_user_), full);
 }
 
 Ended CompositorSession::wait(Program& program, double seconds) {
@@ -228,6 +235,15 @@ bool CompositorSession::runAsUser(const std::vector<std::string>& argv, double s
     return ended.exited && ended.status == 0;
 }
 
+void CompositorSession::startWlrootsHeadless(const std::vector<std::string>& argv, int outputs,
+                                             const std::string& log) {
+    server_ = spawn(inCompositorRoot(argv),
+                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
+                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
+                     "WLR_LIBINPUT_NO_DEVICES=1"},
+                    log);
+}
+
 bool CompositorSession::grabWithGrim(const std::string& output, OutputPicture& picture) {
     std::string path = dir_ + "/grab.ppm";
     if (!run({"grim", "-o", output, "-t", "ppm", path})) return false;
@@ -254,11 +270,7 @@ SwaySession::SwaySession(const std::vector<std::string>& outputs, const std::vec
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("sway"), "-c", dir_ + "/config"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(argv,
-                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "WLR_BACKENDS=headless",
-                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()), "WLR_RENDERER=pixman",
-                     "WLR_LIBINPUT_NO_DEVICES=1"},
-                    log);
+    startWlrootsHeadless(argv, static_cast<int>(outputs.size()), log);
     // Ready once it answers on its IPC socket, whose name holds its pid.
     waitUntilReady(log, [this] { return !findEntry(dir_, "sway-ipc.", "").empty() && swaymsg("nop"); });
 }

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/session_process.h"
 
 struct OutputPicture {
     int width = 0;
@@ -40,6 +43,8 @@ class CompositorSession {
 public:
     virtual ~CompositorSession();
     bool ok() const { return ok_; }
+    // The compositor's socket, as a full path.
+    std::string socketPath() const { return dir_ + "/" + socket_; }
     const std::string& why() const { return why_; }
     // The runtime folder, which the session's user owns.
     const std::string& folder() const { return dir_; }
@@ -60,6 +65,8 @@ public:
     virtual void kill();
 
 protected:
+    // argv after prefix, run where its program comes from.
+    std::vector<std::string> where(const std::vector<std::string>& argv, const std::vector<std::string>& prefix) const;
     // A private runtime folder; false (with why_) when none can be made.
     bool makeFolder();
     // When the tests run as root: the folder and what it holds go to
@@ -76,6 +83,9 @@ protected:
     void waitUntilReady(const std::string& log, const std::function<bool()>& ready, double seconds = 10);
     // An output's picture taken with grim (wlroots compositors).
     bool grabWithGrim(const std::string& output, OutputPicture& picture);
+    // Starts a wlroots compositor's argv on the headless back end with that
+    // many outputs, drawn without a GPU and with no input devices.
+    void startWlrootsHeadless(const std::vector<std::string>& argv, int outputs, const std::string& log);
 
     pid_t server_ = -1;      // our child: the compositor, or the D-Bus session around it
     pid_t compositor_ = -1;  // the compositor inside that D-Bus session
@@ -101,9 +111,41 @@ public:
 // mutter --headless with one virtual monitor, in a D-Bus session of its own.
 class MutterSession : public CompositorSession {
 public:
-    MutterSession(int width, int height);
+    // With screencast, PipeWire and WirePlumber run in its session too, so
+    // that grab() can take pictures ("not installed" where they are not).
+    MutterSession(int width, int height, bool screencast = false);
     // Keys and pointer steps through mutter's remote desktop (mutter_input).
     bool input(const std::vector<std::string>& steps);
+    // The monitor's picture through mutter's ScreenCast and PipeWire
+    // (mutter_screencast, run where mutter comes from).
+    bool grab(OutputPicture& picture);
+};
+
+// gnome-shell --headless with one virtual monitor, as GNOME's session
+// runs it (XDG_CURRENT_DESKTOP=GNOME), with a D-Bus session of its own and
+// a private system bus in place of the machine's (without one the shell
+// ends at start). It starts in its overview.
+class GnomeShellSession : public CompositorSession {
+public:
+    // With display_manager, a stand-in for GNOME's display manager answers
+    // on the system bus (python3-dbusmock), and the shell builds its lock
+    // screen. With gnome_session the shell is the one required part of a
+    // session that GNOME's own session manager runs, which answers for
+    // inhibitors (gnome-session-inhibit).
+    GnomeShellSession(int width, int height, bool display_manager = false, bool gnome_session = false);
+    ~GnomeShellSession() override;
+    // The whole screen through the shell's screenshots.
+    bool grab(OutputPicture& picture);
+    // Whether the overview is open; false also when the shell does not answer.
+    bool overviewOpen();
+    // The environment a program of the session has.
+    const std::vector<std::string>& sessionEnv() const { return session_env_; }
+
+private:
+    bool standInDisplayManager(const std::string& system_address);
+
+    Program system_bus_, display_manager_;
+    std::vector<std::string> session_env_;
 };
 
 struct KwinOptions {
@@ -130,6 +172,10 @@ public:
 
 private:
     Program background_;
+    // KWin 6 from the Debian 13 root takes no screenshots without OpenGL:
+    // it runs nested, in a window filling a sway 1.10 output of its size,
+    // whose pictures grim takes.
+    std::unique_ptr<SwaySession> host_;
 };
 
 // weston's headless back end with its desktop shell: one output, no seat.
@@ -138,6 +184,23 @@ public:
     WestonSession(int width, int height, int scale = 1);  // logical size
     // The desktop's picture in device pixels (weston-screenshooter).
     bool grab(OutputPicture& picture);
+    // The rows at the top that weston's panel keeps above a full-screen
+    // window that is not active: Debian 13's weston 14 does so, and its
+    // headless back end has no seat to make one active.
+    int panelAbove() const { return compositorRoot().wanted ? 32 * scale_ : 0; }
+
+private:
+    int scale_;
+};
+
+// labwc on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,
+// side by side, set otherwise through wlr-randr.
+class LabwcSession : public CompositorSession {
+public:
+    explicit LabwcSession(int outputs);
+    bool grab(const std::string& output, OutputPicture& picture) { return grabWithGrim(output, picture); }
+    // wlr-randr's arguments, e.g. {"--output", "HEADLESS-2", "--scale", "2"}.
+    bool randr(const std::vector<std::string>& arguments);
 };
 
 // cage on wlroots' headless back end: outputs HEADLESS-1.. of 1280x720,

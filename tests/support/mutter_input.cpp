@@ -68,7 +68,21 @@ int main(int argc, char** argv) {
     if (!key(XKB_KEY_Shift_L)) return 1;
     g_usleep(500 * 1000);
     bool sent = true;
+    bool pointer_ready = false;
     for (int i = 1; i < argc && sent; ++i) {
+        // mutter 48 makes the seat's pointer with the first motion and
+        // enters the surface under it only with the next; mutter 43 enters
+        // with the first. A step there and back, within any jitter, does both.
+        const bool pointer_step = std::strcmp(argv[i], "move") == 0 || std::strcmp(argv[i], "click") == 0 ||
+                                  std::strcmp(argv[i], "wheel") == 0;
+        if (pointer_step && !pointer_ready) {
+            pointer_ready = true;
+            sent = call("NotifyPointerMotionRelative", g_variant_new("(dd)", 1.0, 1.0));
+            g_usleep(200 * 1000);
+            sent = sent && call("NotifyPointerMotionRelative", g_variant_new("(dd)", -1.0, -1.0));
+            g_usleep(200 * 1000);
+            if (!sent) break;
+        }
         if (std::strcmp(argv[i], "key") == 0 && i + 1 < argc) {
             const xkb_keysym_t keysym = xkb_keysym_from_name(argv[++i], XKB_KEYSYM_NO_FLAGS);
             if (keysym == XKB_KEY_NoSymbol) {
@@ -92,6 +106,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // mutter 48 drops the session's devices at Stop before it has passed on
+    // what came last (a key's release): that is given time first.
+    g_usleep(300 * 1000);
     call("Stop", nullptr);
     g_object_unref(bus);
     return sent ? 0 : 1;

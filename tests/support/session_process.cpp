@@ -6,18 +6,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+const CompositorRoot& compositorRoot() {
+    static const CompositorRoot root = [] {
+        CompositorRoot found;
+        const char* wanted = std::getenv("LUMIVEX_COMPOSITORS");
+        found.wanted = wanted && std::string(wanted) == "debian13";
+        if (!found.wanted) return found;
+        if (FILE* script = popen(DEBIAN13_ROOT_SCRIPT " --if-built 2>/dev/null", "r")) {
+            char line[4096] = {};
+            if (std::fgets(line, sizeof line, script)) found.path = line;
+            if (pclose(script) != 0) found.path.clear();
+            while (!found.path.empty() && found.path.back() == '\n') found.path.pop_back();
+        }
+        return found;
+    }();
+    return root;
+}
+
+std::vector<std::string> inCompositorRoot(const std::vector<std::string>& argv) {
+    if (!compositorRoot().wanted) return argv;
+    std::vector<std::string> inside{IN_DEBIAN13_SCRIPT};
+    inside.insert(inside.end(), argv.begin(), argv.end());
+    return inside;
+}
+
 std::string findProgram(const std::string& name) {
+    const CompositorRoot& root = compositorRoot();
+    if (root.wanted && root.path.empty()) return {};
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
         std::string path = std::string(dir) + "/" + name;
-        if (access(path.c_str(), X_OK) == 0) return path;
+        if (access((root.path + path).c_str(), X_OK) == 0) return path;
     }
     return {};
 }
 
 std::string missingPrograms(const std::vector<std::string>& programs) {
+    if (compositorRoot().wanted && compositorRoot().path.empty())
+        return "the Debian 13 root (tools/debian13_root.sh builds it)";
     std::string missing;
     for (const std::string& name : programs)
         if (findProgram(name).empty()) missing += (missing.empty() ? "" : ", ") + name;

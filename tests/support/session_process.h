@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
-// The program's path in the usual folders, or empty when not installed.
+// Where the compositors come from: this machine, or, when the environment
+// says LUMIVEX_COMPOSITORS=debian13, the Debian 13 root that
+// tools/debian13_root.sh builds. There the programs the sessions name
+// (compositors, their buses, their tools) run inside the root through
+// tools/in_debian13.sh, while lumivex and the tests' own tools run here,
+// all meeting through the runtime folder under /tmp that both sides share.
+struct CompositorRoot {
+    bool wanted = false;
+    std::string path;  // empty: this machine's, or the root is not built
+};
+const CompositorRoot& compositorRoot();
+// argv as it runs where the compositors come from.
+std::vector<std::string> inCompositorRoot(const std::vector<std::string>& argv);
+
+// The program's path in the usual folders where the compositors come from,
+// or empty when not installed (all of it, when the root is wanted but
+// missing).
 std::string findProgram(const std::string& name);
 // The names among programs that are not installed, joined by ", ".
 std::string missingPrograms(const std::vector<std::string>& programs);

@@ -1,21 +1,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "tests/support/compositor_session.h"
 #include "tests/support/session_process.h"
 
-MutterSession::MutterSession(int width, int height) {
-    const std::string missing = missingPrograms({"mutter", "dbus-run-session"});
+MutterSession::MutterSession(int width, int height, bool screencast) {
+    std::vector<std::string> needed{"mutter", "dbus-run-session"};
+    if (screencast) needed.insert(needed.end(), {"pipewire", "wireplumber", "gst-launch-1.0"});
+    const std::string missing = missingPrograms(needed);
     if (!missing.empty()) {
         why_ = "not installed: " + missing;
         return;
     }
     if (!makeFolder()) return;
     const std::string log = dir_ + ".log";
-    startInOwnBus({findProgram("mutter"), "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                   std::to_string(width) + "x" + std::to_string(height)},
-                  {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
-    waitUntilReady(log, [this] { return busReady(); });
+    const std::string mutter = findProgram("mutter") + " --headless --wayland --no-x11 --virtual-monitor " +
+                               std::to_string(width) + "x" + std::to_string(height);
+    // PipeWire first, its session manager beside it; both end with the bus.
+    const std::string command =
+        screencast ? "pipewire 2>/dev/null & sleep 0.3; wireplumber 2>/dev/null & exec " + mutter : "exec " + mutter;
+    startInOwnBus({"/bin/sh", "-c", command}, {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
+    // The picture tool runs where mutter and PipeWire are, from the folder both sides see.
+    std::error_code error;
+    if (screencast && !std::filesystem::copy_file(MUTTER_SCREENCAST, dir_ + "/mutter_screencast", error)) {
+        why_ = "cannot copy mutter_screencast: " + error.message();
+        return;
+    }
+    OutputPicture shot;
+    waitUntilReady(log, [&] { return busReady() && (!screencast || grab(shot)); }, 20);
+}
+
+bool MutterSession::grab(OutputPicture& picture) {
+    const std::string path = dir_ + "/grab.png";
+    Program program = start(inCompositorRoot({dir_ + "/mutter_screencast", path}), {"DBUS_SESSION_BUS_ADDRESS=" + bus_});
+    Ended ended = wait(program, 20);
+    const bool read = ended.exited && ended.status == 0 && readPng(path, picture);
+    unlink(path.c_str());
+    return read;
 }
 
 bool MutterSession::input(const std::vector<std::string>& steps) {
@@ -24,7 +47,7 @@ bool MutterSession::input(const std::vector<std::string>& steps) {
     return runAsUser(argv);
 }
 
-WestonSession::WestonSession(int width, int height, int scale) {
+WestonSession::WestonSession(int width, int height, int scale) : scale_(scale) {
     const std::string missing = missingPrograms({"weston", "weston-screenshooter"});
     if (!missing.empty()) {
         why_ = "not installed: " + missing;
@@ -39,7 +62,7 @@ WestonSession::WestonSession(int width, int height, int scale) {
                              "--scale=" + std::to_string(scale), "--socket=wayland-weston", "--debug", "--no-config",
                              "--idle-time=0"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(argv, {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
+    server_ = spawn(inCompositorRoot(argv), {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_}, log);
     // Ready once the desktop shell has faded in: two pictures alike, and
     // not black.
     OutputPicture shot, last;
@@ -71,11 +94,7 @@ CageSession::CageSession(int outputs) {
     std::vector<std::string> argv = as_user_;
     argv.insert(argv.end(), {findProgram("cage"), "-d", "--", findProgram("sleep"), "120"});
     const std::string log = dir_ + ".log";
-    server_ = spawn(argv,
-                    {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "WLR_BACKENDS=headless",
-                     "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs), "WLR_RENDERER=pixman",
-                     "WLR_LIBINPUT_NO_DEVICES=1"},
-                    log);
+    startWlrootsHeadless(argv, outputs, log);
     OutputPicture shot;
     waitUntilReady(log, [&] { return grab("HEADLESS-" + std::to_string(outputs), shot); });
 }

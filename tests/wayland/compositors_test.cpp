@@ -69,8 +69,9 @@ void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, 
 // Slow ticks, so that the shot falls between two; the count of ticks the
 // saver reports names the frame to compare with (the last, or the one
 // before when a tick came between the shot and the end).
+// Rows above first_row (a panel kept on top) are not compared.
 void expectTheRenderedPicture(CompositorSession& session, const Grab& grab, const std::string& output, int width,
-                              int height) {
+                              int height, int first_row = 0) {
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"},
                                   {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
     sleepFor(2.4);
@@ -88,8 +89,10 @@ void expectTheRenderedPicture(CompositorSession& session, const Grab& grab, cons
     for (long n = ticks; n >= ticks - 1 && !equal; --n) {
         OutputPicture expected = rendered(session, width, height, n);
         ASSERT_EQ(expected.width, width);
-        equal = expected.pixels == shot.pixels;
+        const std::size_t from = static_cast<std::size_t>(first_row) * width;
+        equal = std::equal(expected.pixels.begin() + from, expected.pixels.end(), shot.pixels.begin() + from);
     }
+    if (!equal) keepShot("output", shot);
     EXPECT_TRUE(equal) << "the output differs from lumivex --render after " << ticks << " ticks";
 }
 
@@ -131,16 +134,73 @@ TEST(KwinFullScreen, DotsAreThreeDevicePixelsAtScaleOneBesideOneAndAHalf) {
     session.wait(saver, 5);
 }
 
+// A backdrop under everything on every output, for compositors whose empty
+// desktop is as black as the picture (sway 1.10, labwc); ended with the test.
+class Backdrop {
+public:
+    Backdrop(CompositorSession& session, const std::string& output, const Grab& grab) : session_(session) {
+        program_ = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
+        OutputPicture shot;
+        for (int round = 0; round < 50 && !shown_; ++round) {
+            shown_ = grab(output, shot) && shot.at(0, 0) == kColour;
+            if (!shown_) sleepFor(0.1);
+        }
+    }
+    ~Backdrop() {
+        kill(program_.pid, SIGTERM);
+        session_.wait(program_, 5);
+    }
+    bool shown() const { return shown_; }
+    static constexpr std::uint32_t kColour = 0x3366cc;
+
+private:
+    CompositorSession& session_;
+    Program program_;
+    bool shown_ = false;
+};
+
 TEST(SwayFullScreen, DotsAreThreeDevicePixelsAtScaleTwoBesideOne) {
     START_SESSION(SwaySession, session,
                   {"resolution 640x480 position 0 0 scale 2", "resolution 320x240 position 320 0"});
-    OutputPicture desktop;
-    ASSERT_TRUE(session.grab("HEADLESS-1", desktop));
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-1", grab);
+    ASSERT_TRUE(backdrop.shown());
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
-    expectSharpDots([&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); },
-                    {"HEADLESS-1", "HEADLESS-2"}, desktop.at(0, 0));
+    expectSharpDots(grab, {"HEADLESS-1", "HEADLESS-2"}, Backdrop::kColour);
     kill(saver.pid, SIGTERM);
     session.wait(saver, 5);
+}
+
+// labwc, set through wlr-output-management to scale 2 beside 1. Its pointer
+// shows where no surface has it: a first step puts it over the saver,
+// which hides it, and a jitter does not end the saver.
+TEST(LabwcFullScreen, CoversBothOutputsWithSharpDotsAtScaleTwoBesideOneAndAKeyEndsIt) {
+    START_SESSION(LabwcSession, session, 2);
+    // Large enough that the picture's dots stand apart.
+    ASSERT_TRUE(session.randr({"--output", "HEADLESS-1", "--custom-mode", "1280x960", "--scale", "2", "--pos", "0,0"}))
+        << session.lastErrors();
+    ASSERT_TRUE(session.randr({"--output", "HEADLESS-2", "--custom-mode", "640x480", "--pos", "640,0"}))
+        << session.lastErrors();
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-2", grab);
+    ASSERT_TRUE(backdrop.shown());
+    Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
+    sleepFor(1.0);
+    ASSERT_TRUE(session.run({WAYLAND_POINTER_TOOL, "move", "1", "1", "wait", "200", "move", "1", "-1"}));
+    const std::vector<std::string> outputs{"HEADLESS-1", "HEADLESS-2"};
+    expectCoveredWithDotsEverywhere(grab, outputs, Backdrop::kColour);
+    // The scaled one is judged: the picture may take long to come back to the other.
+    expectSharpDots(grab, {"HEADLESS-1"}, Backdrop::kColour);
+    ASSERT_TRUE(running(saver)) << "lumivex ended on a jitter";
+    ASSERT_TRUE(session.run({"wtype", "-s", "300", "-k", "a"}));
+    Ended ended = session.wait(saver, 5);
+    EXPECT_TRUE(ended.exited) << "a key did not end the saver";
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+}
+
+TEST(LabwcFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
+    START_SESSION(LabwcSession, session, 1);
+    expectTheCompositorsEndToEndTheRun(session);
 }
 
 struct KwinScaleCase {
@@ -183,7 +243,9 @@ class KwinInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(KwinInput, EndsFullScreenOnlyOnRealInput) {
     const InputCase& c = GetParam();
-    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = 2});
+    // KWin 6 from the Debian 13 root runs nested, with one output.
+    const int outputs = compositorRoot().wanted && !c.output_added_first ? 1 : 2;
+    START_SESSION(KwinSession, session, KwinOptions{.width = 320, .height = 240, .outputs = outputs});
     if (c.output_added_first) {
         ASSERT_TRUE(session.outputs({"disable", "Virtual-1"})) << session.lastErrors();
     }
@@ -259,8 +321,9 @@ TEST(WestonFallback, AFullScreenToplevelHidesTheDesktopAndShowsDots) {
         ASSERT_EQ(shot.width, desktop.width);
         if (round < 4) continue;
         int desktop_showing = 0;
-        for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+        for (std::size_t i = static_cast<std::size_t>(session.panelAbove()) * shot.width; i < shot.pixels.size(); ++i)
             desktop_showing += shot.pixels[i] != kBlack && shot.pixels[i] == desktop.pixels[i];
+        if (desktop_showing != 0) keepShot("output", shot);
         ASSERT_EQ(desktop_showing, 0) << "the desktop shows beside lumivex";
         // The picture is black but for its dots.
         lit = shot.count(kBlack) > shot.width * shot.height / 2 && shot.countNot(kBlack) > 0;
@@ -274,8 +337,10 @@ TEST(WestonFallback, AFullScreenToplevelHidesTheDesktopAndShowsDots) {
 
 TEST(WestonFallback, AtScaleTwoShowsTheRenderedPictureInDevicePixels) {
     START_SESSION(WestonSession, session, 240, 180, 2);
+    if (session.panelAbove() > 0) GTEST_SKIP() << "weston 14 places a full-screen window that is not active below its panel";
     expectTheRenderedPicture(
-        session, [&session](const std::string&, OutputPicture& shot) { return session.grab(shot); }, "", 480, 360);
+        session, [&session](const std::string&, OutputPicture& shot) { return session.grab(shot); }, "", 480, 360,
+        session.panelAbove());
 }
 
 // The box around the pixels that differ from the desktop below weston's
@@ -339,12 +404,20 @@ TEST(CageFallback, AFullScreenToplevelSpansBothOutputs) {
     Ended ended = session.wait(saver, 5);
     EXPECT_TRUE(lit[0] && lit[1]) << "the dots did not reach both outputs";
     EXPECT_NE(ended.errors.find(".create_buffer(new id wl_buffer@"), std::string::npos) << "nothing drawn";
-    EXPECT_NE(ended.errors.find(", 0, 2560, 720, "), std::string::npos) << "no buffer of the whole layout's size";
+    EXPECT_NE(ended.errors.find(".configure(2560, 720, "), std::string::npos) << "the toplevel is not the whole layout's size";
 }
 
 TEST(CageFaults, TheCompositorGoneEndsTheRunWithStatusOne) {
     START_SESSION(CageSession, session, 1);
     expectTheCompositorsEndToEndTheRun(session);
+}
+
+// mutter alone has no layer shell: a full-screen toplevel stands in, seen
+// through mutter's ScreenCast, pixel for pixel.
+TEST(MutterFullScreen, ShowsTheRenderedPictureOnTheWholeMonitor) {
+    START_SESSION(MutterSession, session, 480, 320, true);
+    expectTheRenderedPicture(
+        session, [&session](const std::string&, OutputPicture& shot) { return session.grab(shot); }, "", 480, 320);
 }
 
 class MutterInput : public ::testing::TestWithParam<InputCase> {};

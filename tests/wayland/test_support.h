@@ -16,7 +16,7 @@ constexpr std::uint32_t kBlack = 0;
 #define START_SESSION(Kind, session, ...)                                                        \
     Kind session(__VA_ARGS__);                                                                   \
     if (!session.ok()) {                                                                         \
-        if (session.why().rfind("not installed", 0) == 0) {                                      \
+        if (session.why().rfind("not installed", 0) == 0 || session.why().rfind("cannot run here", 0) == 0) { \
             GTEST_SKIP() << #Kind ": " << session.why();                                         \
         }                                                                                        \
         FAIL() << session.why();                                                                 \

@@ -28,8 +28,15 @@ const std::string kPointerTool = WAYLAND_POINTER_TOOL;
 
 TEST(WaylandFullScreen, CoversTwoOutputsOfDifferentSizesAndTheDotsReachBoth) {
     START_SWAY(session, {"resolution 400x300 position 0 0", "resolution 240x180 position 400 60"});
+    // sway 1.10's empty desktop is black like the picture: a backdrop
+    // gives the test something to look for where the saver should be.
+    Program backdrop = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
     OutputPicture before;
-    ASSERT_TRUE(session.grab("HEADLESS-2", before));
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_TRUE(session.grab("HEADLESS-2", before));
+        if (before.at(0, 0) == 0x3366cc) break;
+        sleepFor(0.1);
+    }
     const std::uint32_t background = before.at(0, 0);
     ASSERT_NE(background, kBlack) << "the desktop's background must differ from the picture's";
 
@@ -54,6 +61,8 @@ TEST(WaylandFullScreen, CoversTwoOutputsOfDifferentSizesAndTheDotsReachBoth) {
     Ended ended = session.wait(saver, 5);
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, 0) << ended.errors;
+    kill(backdrop.pid, SIGTERM);
+    session.wait(backdrop, 5);
 }
 
 struct ScaleCase {

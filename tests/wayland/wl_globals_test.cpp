@@ -39,6 +39,9 @@ public:
     ~OneGlobalServer() {
         stop_ = true;
         thread_.join();
+        // Whether the server thread saw the client hang up before it stopped
+        // is a race; the client is freed either way.
+        wl_display_destroy_clients(display_);
         wl_display_destroy(display_);
     }
     int clientEnd() const { return client_end_; }

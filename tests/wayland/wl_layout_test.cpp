@@ -165,6 +165,24 @@ TEST(WaylandPicture, KeepsWhatIsLitAsTheStoreFollowsThePicture) {
     EXPECT_LT(store.picture.bytes, std::size_t{400} * 400 * 4);
 }
 
+// One message writes one place and then another far off, before any
+// present: what the first write left is still in the store to present.
+TEST(WaylandPicture, KeepsWhatIsUnsentAsTheStoreMoves) {
+    Store store(4000, 2000);
+    const LvWlRect first{10, 10, 40, 40};
+    ASSERT_TRUE(lvWlPlacePicture(store.picture, first, store.frame));
+    const std::uint32_t grey = 0xC0C0C0;
+    for (int y = first.top; y < first.bottom; ++y)
+        for (int x = first.left; x < first.right; ++x)
+            std::memcpy(store.frame.pixels + (y - store.frame.top) * store.frame.stride + (x - store.frame.left) * 4,
+                        &grey, 4);
+    const LvWlRect unsent = first;
+    ASSERT_TRUE(lvWlPlacePicture(store.picture, LvWlRect{3000, 1500, 3060, 1560}, store.frame, &unsent));
+    EXPECT_EQ(store.at(10, 10), grey);
+    EXPECT_EQ(store.at(39, 39), grey);
+    EXPECT_EQ(store.at(3000, 1500), 0u);
+}
+
 TEST(WaylandPicture, ANewSizeForgetsWhatLiesBeyondIt) {
     Store store(800, 600);
     store.paint({700, 500, 760, 560}, 0xABCDEF);

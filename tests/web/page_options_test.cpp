@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/setting_options.h"
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
 #include "tests/app/one_run_settings_fixture.h"

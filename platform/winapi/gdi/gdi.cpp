@@ -20,8 +20,6 @@
 
 namespace {
 
-using PlaceFunction = void (*)(HWND window, int x, int y, int width, int height);
-
 struct ListLink {
     ListLink* previous = nullptr;
     ListLink* next = nullptr;
@@ -48,16 +46,18 @@ struct LvBitmap {
     bool top_down = true;
     bool stock = false;
     LvDeviceContext* selected_in = nullptr;
-    // Outside drawn every pixel is black: true when made, after a black
-    // fill of the whole bitmap, and as long as it stays in contexts whose
-    // owner reports its writes (bounds accumulation on); fills and copies
-    // then need not look outside drawn.
-    bool black_outside = true;
-    Area drawn{0, 0, 0, 0};
     bool mapped = false;  // pixels from mmap, else from new[]
-    // The blocks its owner lists as it writes them (lvWatchLitBlocks): within
-    // drawn, all that is not black, while complete.
+    // What its owner notes as it writes (lvWatchLitBlocks): the box around
+    // the writes and, while complete, the blocks that hold all that is not
+    // black.
     LvLitBlocks* blocks = nullptr;
+    // Outside the list's box every pixel is black: true when made and after
+    // a black fill of the whole bitmap while a list is lent; false once a
+    // list is lent to a bitmap already selected, taken back or replaced, or
+    // something is copied in while none is. Fills and copies then need not
+    // look outside the box.
+    bool black_outside = true;
+    bool was_selected = false;
 };
 
 struct LvDeviceContext {
@@ -66,7 +66,7 @@ struct LvDeviceContext {
     LvBitmap* bitmap = nullptr;  // memory contexts: never null
     HWND window = nullptr;       // window contexts
     LvFramebuffer* target = nullptr;
-    PlaceFunction place = nullptr;
+    LvPlaceFunction place = nullptr;
     // Window contexts: what was written since the window layer last took it.
     Area damage{0, 0, 0, 0};
     // Window contexts of a window that starts black: where, in window
@@ -74,7 +74,7 @@ struct LvDeviceContext {
     // present only what can differ from what the window shows.
     bool tracks_lit = false;
     Area lit{0, 0, 0, 0};
-    // Memory contexts: SetBoundsRect's state.
+    // SetBoundsRect's state: where GDI drew while accumulation was on.
     bool bounds_enabled = false;
     Area bounds{0, 0, 0, 0};
 };
@@ -256,7 +256,23 @@ bool covers(const Area& outer, const Area& inner)
 // A memory context whose bitmap is known black outside its drawn area.
 bool knowsDrawn(const LvDeviceContext& context)
 {
-    return !context.window_context && context.bounds_enabled && context.bitmap->black_outside;
+    return !context.window_context && context.bitmap->blocks != nullptr && context.bitmap->black_outside;
+}
+
+// Where the bitmap of such a context may not be black.
+Area drawnArea(const LvBitmap& bitmap)
+{
+    const LvLitBlocks& list = *bitmap.blocks;
+    return intersection(Area{list.box_left, list.box_top, list.box_right, list.box_bottom},
+                        Area{0, 0, bitmap.width, bitmap.height});
+}
+
+// Win32's bounds: what the context's drawing touched while accumulation was on.
+void accumulateBounds(LvDeviceContext& context, const Area& area)
+{
+    if (context.bounds_enabled) {
+        context.bounds = boundingBox(context.bounds, area);
+    }
 }
 
 // The blocks that hold every pixel of the context's bitmap that is not
@@ -326,9 +342,15 @@ Area litPart(const Plane& plane, const Area& area)
     return lit;
 }
 
+RECT rectOf(const Area& area)
+{
+    return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
+                static_cast<LONG>(area.bottom)};
+}
+
 // Lets the window layer move its framebuffer over the area about to be
 // written. Runs under the lock: it must not call back into GDI.
-void placeFor(const LvDeviceContext& context, const Area& area)
+void placeFor(LvDeviceContext& context, const Area& area)
 {
     if (!context.window_context || context.place == nullptr || area.empty()) {
         return;
@@ -340,8 +362,13 @@ void placeFor(const LvDeviceContext& context, const Area& area)
     const std::int64_t right = smaller(area.right, kFar);
     const std::int64_t bottom = smaller(area.bottom, kFar);
     if (left < right && top < bottom) {
+        RECT unsent = context.damage.empty() ? RECT{0, 0, 0, 0} : rectOf(context.damage);
         context.place(context.window, static_cast<int>(left), static_cast<int>(top),
-                      static_cast<int>(right - left), static_cast<int>(bottom - top));
+                      static_cast<int>(right - left), static_cast<int>(bottom - top), &unsent);
+        context.damage = Area{unsent.left, unsent.top, unsent.right, unsent.bottom};
+        if (context.damage.empty()) {
+            context.damage = Area{0, 0, 0, 0};
+        }
     }
 }
 
@@ -452,12 +479,6 @@ void writePicture(const Plane& to, const Plane& from, const Area& area, std::int
                    black);
 }
 
-RECT rectOf(const Area& area)
-{
-    return RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
-                static_cast<LONG>(area.bottom)};
-}
-
 }  // namespace
 
 void lvSetBlockWay(LvBlockWay way)
@@ -543,7 +564,7 @@ HDC CreateCompatibleDC(HDC dc)
     return context;
 }
 
-HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, PlaceFunction place, bool starts_black)
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, LvPlaceFunction place, bool starts_black)
 {
     LvDeviceContext* context = new (std::nothrow) LvDeviceContext;
     if (context == nullptr) {
@@ -599,16 +620,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     }
     LvBitmap* previous = context->bitmap;
     previous->selected_in = nullptr;
-    // Writes out of a context with accumulation on are reported to no one.
-    if (previous != bitmap) {
-        previous->black_outside = false;
-    }
-    if (!context->bounds_enabled) {
-        bitmap->black_outside = false;
-    }
     context->bitmap = bitmap;
     if (!bitmap->stock) {
         bitmap->selected_in = context;
+        bitmap->was_selected = true;
     }
     return previous;
 }
@@ -621,7 +636,6 @@ BOOL DeleteDC(HDC dc)
         return FALSE;
     }
     context->bitmap->selected_in = nullptr;
-    context->bitmap->black_outside = false;  // its writes go unreported now
     unlink(context->link);
     delete context;
     return TRUE;
@@ -661,6 +675,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     LvDeviceContext* context = findContext(dc);
     if (context != nullptr) {
         placeFor(*context, normalised(x, y, width, height));
+        if (context->window_context) {
+            accumulateBounds(*context, normalised(x, y, width, height));
+        }
     }
     Plane plane;
     if (context == nullptr || !planeOf(*context, plane)) {
@@ -671,15 +688,14 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         return TRUE;
     }
     if (!context->window_context) {
-        if (context->bounds_enabled) {
-            context->bounds = boundingBox(context->bounds, area);
-        }
+        accumulateBounds(*context, area);
         LvBitmap& bitmap = *context->bitmap;
         if (knowsDrawn(*context)) {
             // Only what was drawn since the bitmap was last all black.
-            const Area fill = intersection(area, bitmap.drawn);
+            const Area drawn = drawnArea(bitmap);
+            const Area fill = intersection(area, drawn);
             const LvLitBlocks* blocks = knownBlocks(*context);
-            if (blocks != nullptr && covers(area, bitmap.drawn) && blocksCheaperToClear(fill, blocks->count)) {
+            if (blocks != nullptr && covers(area, drawn) && blocksCheaperToClear(fill, blocks->count)) {
                 lvClearBlocks(bitmap.pixels, bitmap.stride, bitmap.width, bitmap.height, blocks->centres,
                               blocks->count);
             } else if (!fill.empty()) {
@@ -688,24 +704,17 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
                     std::memset(plane.at(fill.left, row), 0, row_bytes);
                 }
             }
-            if (covers(area, bitmap.drawn)) {
-                bitmap.drawn = Area{0, 0, 0, 0};
-                if (bitmap.blocks != nullptr) {
-                    bitmap.blocks->reset();
-                }
+            if (covers(area, drawn)) {
+                bitmap.blocks->reset();
             }
         } else {
             const auto row_bytes = static_cast<std::size_t>((area.right - area.left) * 3);
             for (std::int64_t row = area.top; row < area.bottom; ++row) {
                 std::memset(plane.at(area.left, row), 0, row_bytes);
             }
-            if (context->bounds_enabled &&
-                covers(area, Area{0, 0, plane.width, plane.height})) {
+            if (bitmap.blocks != nullptr && covers(area, Area{0, 0, plane.width, plane.height})) {
                 bitmap.black_outside = true;
-                bitmap.drawn = Area{0, 0, 0, 0};
-                if (bitmap.blocks != nullptr) {
-                    bitmap.blocks->reset();
-                }
+                bitmap.blocks->reset();
             }
         }
         return TRUE;
@@ -745,6 +754,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     const std::int64_t shift_y = static_cast<std::int64_t>(y) - source_y;
     Plane to;
     Plane from;
+    if (to_context->window_context && planeOf(*from_context, from)) {
+        // The window's own extent is the window layer's: only the source
+        // bounds what is drawn.
+        accumulateBounds(*to_context, intersection(wanted, Area{from.left + shift_x, from.top + shift_y,
+                                                                from.left + from.width + shift_x,
+                                                                from.top + from.height + shift_y}));
+    }
     // From a bitmap whose writes are reported into a window that started
     // black, what changes is known before the window layer places its
     // framebuffer: it need only cover that, not the whole picture.
@@ -762,7 +778,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         if (area.empty()) {
             return TRUE;
         }
-        Area lit = from_context->bitmap->drawn;
+        Area lit = drawnArea(*from_context->bitmap);
         lit = intersection(Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x,
                                 lit.bottom + shift_y},
                            area);
@@ -805,6 +821,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (area.empty() || !to.writable) {
         return TRUE;
     }
+    if (!to_context->window_context) {
+        accumulateBounds(*to_context, area);
+    }
     if (to_context->tracks_lit) {
         // Outside what was lit and what will be, source and window are both
         // black: the picture moves a few pixels a frame, while its black
@@ -815,7 +834,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         source_area.top -= shift_y;
         source_area.bottom -= shift_y;
         // A bitmap whose writes are reported need not be searched.
-        Area lit = knowsDrawn(*from_context) ? intersection(source_area, from_context->bitmap->drawn)
+        Area lit = knowsDrawn(*from_context) ? intersection(source_area, drawnArea(*from_context->bitmap))
                                              : litPart(from, source_area);
         if (!lit.empty()) {
             lit = Area{lit.left + shift_x, lit.top + shift_y, lit.right + shift_x, lit.bottom + shift_y};
@@ -829,15 +848,14 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     }
 
     if (!to_context->window_context) {
-        if (to_context->bounds_enabled) {
-            to_context->bounds = boundingBox(to_context->bounds, area);
-        }
-        if (knowsDrawn(*to_context)) {
-            to_context->bitmap->drawn = boundingBox(to_context->bitmap->drawn, area);
-        }
-        // What lands there is no listed block.
-        if (to_context->bitmap->blocks != nullptr) {
-            to_context->bitmap->blocks->complete = false;
+        LvBitmap& bitmap = *to_context->bitmap;
+        if (bitmap.blocks != nullptr) {
+            // What lands there is no listed block.
+            bitmap.blocks->addToBox(static_cast<std::int32_t>(area.left), static_cast<std::int32_t>(area.top),
+                                    static_cast<std::int32_t>(area.right), static_cast<std::int32_t>(area.bottom));
+            bitmap.blocks->complete = false;
+        } else {
+            bitmap.black_outside = false;
         }
     }
 
@@ -855,6 +873,12 @@ BOOL lvWatchLitBlocks(HBITMAP handle, LvLitBlocks* blocks)
     if (bitmap == nullptr || bitmap->stock) {
         return FALSE;
     }
+    // Writes from before a list was lent to a bitmap in use, or once it is
+    // taken back or another takes its place, went unnoted: only the next
+    // black fill of the whole bitmap is sure again.
+    if (blocks != bitmap->blocks && (bitmap->blocks != nullptr || bitmap->was_selected)) {
+        bitmap->black_outside = false;
+    }
     bitmap->blocks = blocks;
     return TRUE;
 }
@@ -863,31 +887,39 @@ UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags)
 {
     std::lock_guard<std::mutex> lock(gdi_mutex);
     LvDeviceContext* context = findContext(dc);
-    if (context == nullptr || context->window_context) {
+    if (context == nullptr) {
         return 0;
     }
     const UINT previous = (context->bounds_enabled ? DCB_ENABLE : DCB_DISABLE) |
                           (context->bounds.empty() ? DCB_RESET : DCB_SET);
-    LvBitmap& bitmap = *context->bitmap;
     if ((flags & DCB_RESET) != 0) {
         context->bounds = Area{0, 0, 0, 0};
     }
     if ((flags & DCB_ACCUMULATE) != 0 && rect != nullptr) {
-        const Area reported{rect->left, rect->top, rect->right, rect->bottom};
-        if (!reported.empty()) {
-            context->bounds = boundingBox(context->bounds, reported);
-            if (knowsDrawn(*context)) {
-                bitmap.drawn = boundingBox(
-                    bitmap.drawn, intersection(reported, Area{0, 0, bitmap.width, bitmap.height}));
-            }
-        }
+        context->bounds = boundingBox(context->bounds, Area{rect->left, rect->top, rect->right, rect->bottom});
     }
     if ((flags & DCB_DISABLE) != 0) {
         context->bounds_enabled = false;
-        bitmap.black_outside = false;
     } else if ((flags & DCB_ENABLE) != 0) {
-        // A bitmap selected before stays unknown until a whole black fill.
         context->bounds_enabled = true;
     }
     return previous;
+}
+
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags)
+{
+    std::lock_guard<std::mutex> lock(gdi_mutex);
+    LvDeviceContext* context = findContext(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    const UINT state = (context->bounds_enabled ? DCB_ENABLE : DCB_DISABLE) |
+                       (context->bounds.empty() ? DCB_RESET : DCB_SET);
+    if (rect != nullptr) {
+        *rect = context->bounds.empty() ? RECT{0, 0, 0, 0} : rectOf(context->bounds);
+    }
+    if ((flags & DCB_RESET) != 0) {
+        context->bounds = Area{0, 0, 0, 0};
+    }
+    return state;
 }

@@ -71,16 +71,20 @@ struct LvFramebuffer {
 // coordinates, not yet clipped) about to be written: the window layer may
 // then move or resize its framebuffer to cover that area, so that it needs
 // no memory for the whole window. What lies outside the framebuffer is
-// neither written nor read. place must not call GDI.
-//
+// neither written nor read. unsent (never null) is what the context wrote
+// since the window layer last took its update (empty: nothing); a window
+// layer whose framebuffer would no longer hold it either keeps those pixels
+// to present, or sends them first and empties unsent: the update then
+// starts anew. place must not call GDI.
+using LvPlaceFunction = void (*)(HWND window, int x, int y, int width, int height, RECT* unsent);
+
 // starts_black says the window is all black when the context is made and
 // only this context draws into it (what the server clears on exposure turns
 // black too). The context then keeps the bounds of what is not black, and a
 // BitBlt writes and presents only the part of its area that can differ:
 // what was lit there before and what the source has lit. Framebuffer pixels
 // outside that part keep whatever they held.
-HDC lvCreateWindowDC(HWND window, LvFramebuffer* target,
-                     void (*place)(HWND window, int x, int y, int width, int height) = nullptr,
+HDC lvCreateWindowDC(HWND window, LvFramebuffer* target, LvPlaceFunction place = nullptr,
                      bool starts_black = false);
 
 // Deletes a context made by lvCreateWindowDC; ignores null and other handles.

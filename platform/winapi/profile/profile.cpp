@@ -19,7 +19,7 @@
 #include "platform/winapi/files/atomic_file.h"
 #include "platform/winapi/files/folder_lock.h"
 #include "platform/winapi/profile/ini_document.h"
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 #include "platform/winapi/profile/profile_status.h"
 #include "platform/winapi/win32_api.h"
 

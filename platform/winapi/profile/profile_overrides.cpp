@@ -1,4 +1,4 @@
-#include "platform/winapi/profile/profile_overrides.h"
+#include "platform/profile_overrides.h"
 
 #include <cstring>
 #include "text/ascii_case.h"

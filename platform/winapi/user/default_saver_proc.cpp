@@ -44,6 +44,7 @@ bool inputEndsSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return message == WM_KEYDOWN && wParam == kLvKeyEscape;
     case LvWindowMode::Embedded:
     case LvWindowMode::Headless:
+    case LvWindowMode::Locked:
         return false;
     }
     return false;
@@ -61,7 +62,8 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         ValidateRect(window, nullptr);
         return 0;
     case WM_CLOSE:
-        lvDestroyWindow(window);
+        // Nothing closes a locked screen but its own unlocking.
+        if (window->setup.mode != LvWindowMode::Locked) lvDestroyWindow(window);
         return 0;
     default:
         if (inputEndsSaver(window, message, wParam, lParam)) {

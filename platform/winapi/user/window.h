@@ -11,7 +11,8 @@
 // a message drew reaches the back end's present once the message has been
 // handled. The back end turns its events into messages, sent synchronously
 // with lvSendMessage:
-//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h)
+//   key press      WM_KEYDOWN, wParam = the key (kLvKeyEscape for Escape; see input_codes.h),
+//                  then WM_CHAR, wParam = the character it types (a Unicode code point), if any
 //   button press   WM_LBUTTONDOWN / WM_RBUTTONDOWN / WM_MBUTTONDOWN, lParam = lvPointParam(x, y)
 //   pointer motion WM_MOUSEMOVE, lParam = lvPointParam(x, y)
 //   expose         InvalidateRect(window, nullptr, FALSE); the loop paints
@@ -37,6 +38,7 @@ enum class LvWindowMode {
     FullScreen,  // a key, a button or pointer movement ends it
     Embedded,    // inside a window someone else owns (preview, XScreenSaver)
     Headless,    // a memory framebuffer, no display
+    Locked,      // the whole screen of a locked session: no input ends it
 };
 
 // The most monitors a display lists; the others are left out.
@@ -56,7 +58,7 @@ struct LvBackend {
     // Moves the framebuffer over an area of the window before a blit writes
     // there (see lvCreateWindowDC). May be null: the framebuffer then covers
     // the whole window.
-    void (*place)(HWND window, int x, int y, int width, int height) = nullptr;
+    LvPlaceFunction place = nullptr;
     // Where the window's top-left pixel lies on the screen. May be null: at 0, 0.
     bool (*screen_origin)(HWND window, int* x, int* y) = nullptr;
 };
