@@ -55,11 +55,11 @@ def main():
     width, height = map(int, (sys.argv[2] if len(sys.argv) > 2 else "1920x1080").split("x"))
     ticks = int(sys.argv[3]) if len(sys.argv) > 3 else 40000
     work = tempfile.mkdtemp(prefix="lumivex-web-perf-")
+    before = set(glob.glob("jit-*.dump") + glob.glob("isolate-*-v8.log"))
     browser = PerfChromium(os.path.join(work, "profile"))
     try:
         browser.set_size(width, height)
         browser.open(f"file://{page}?clock=1&ticks=100")  # compiled and warm
-        before = set(glob.glob("jit-*.dump"))
         record = subprocess.Popen(["perf", "record", "-q", "-k", "mono", "-F", "15000", "-o",
                                    os.path.join(work, "raw.data"), "-p", ",".join(renderers())])
         time.sleep(1)
@@ -77,8 +77,9 @@ def main():
         lines = [line for line in report.splitlines() if line.strip() and not line.startswith("#")]
         print("\n".join(line[:160] for line in lines[:25]))
     finally:
-        for dump in set(glob.glob("jit-*.dump")) - before:
-            os.remove(dump)
+        # V8's code maps and logs of this visit.
+        for made in set(glob.glob("jit-*.dump") + glob.glob("isolate-*-v8.log")) - before:
+            os.remove(made)
         shutil.rmtree(work, ignore_errors=True)
     return 0
 
