@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -95,6 +96,21 @@ std::uint8_t scaled(std::uint8_t channel, double factor)
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * factor));
 }
 
+// scaled(channel, kFalloff) for every channel: the block's two falloff
+// steps looked up, the same bytes without two products and truncations a
+// channel (dear where a truncation is checked, as in WebAssembly).
+struct FalloffTable {
+    std::uint8_t of[256];
+
+    constexpr FalloffTable() : of()
+    {
+        for (int channel = 0; channel < 256; ++channel) {
+            of[channel] = static_cast<std::uint8_t>(static_cast<std::int32_t>(channel * kFalloff));
+        }
+    }
+};
+constexpr FalloffTable kFalloffOf;
+
 // Row i of matrix times v, summed in the order transform() uses, so every
 // result is bit for bit the same; inline, where the call cost more than it.
 [[maybe_unused]] double row(const Matrix4x4& matrix, int i, double x, double y, double z, double w)
@@ -126,12 +142,14 @@ struct RowPair {
 };
 #endif
 
-#if defined(LV_HAVE_DOUBLE_PAIRS)
 // A block's three rows as bytes: corner, edge, corner above and below,
-// edge, centre, edge in the middle, each pixel blue, green, red. Shaded
-// two channels at once, each lane with scaled()'s product and truncation
-// (a byte to a double and a truncated product in range are exact the same
-// way), each step from the value truncated one step before.
+// edge, centre, edge in the middle, each pixel blue, green, red. A row is
+// stored as one word of eight bytes and one byte (the picture's memory is
+// little-endian everywhere it is built). A block's nine pixels are
+// distinct, so the order of writes within it does not matter, only that
+// blocks go in depth order.
+static_assert(std::endian::native == std::endian::little);
+
 struct BlockRows {
     std::uint64_t outer;  // the first eight bytes of the top and bottom rows
     std::uint64_t middle;
@@ -139,6 +157,36 @@ struct BlockRows {
     std::uint8_t middle_last;
 };
 
+// The rows of a block whose centre, edge and corner pixels are given as
+// blue | green << 8 | red << 16.
+BlockRows blockRows(std::uint64_t centre, std::uint64_t edge, std::uint64_t corner)
+{
+    return BlockRows{corner | (edge << 24) | (corner << 48), edge | (centre << 24) | (edge << 48),
+                     static_cast<std::uint8_t>(corner >> 16), static_cast<std::uint8_t>(edge >> 16)};
+}
+
+std::uint64_t pixelOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return blue | (std::uint64_t{green} << 8) | (std::uint64_t{red} << 16);
+}
+
+void putRow(std::uint8_t* left, std::uint64_t first_eight, std::uint8_t last)
+{
+    std::memcpy(left, &first_eight, 8);
+    left[8] = last;
+}
+
+void putBlock(std::uint8_t* left, std::int32_t stride, const BlockRows& rows)
+{
+    putRow(left - stride, rows.outer, rows.outer_last);
+    putRow(left, rows.middle, rows.middle_last);
+    putRow(left + stride, rows.outer, rows.outer_last);
+}
+
+#if defined(LV_HAVE_DOUBLE_PAIRS)
+// Shaded two channels at once, each lane with scaled()'s product and
+// truncation (a byte to a double and a truncated product in range are
+// exact the same way), each step from the value truncated one step before.
 BlockRows shadedRows(std::uint8_t red, std::uint8_t green, std::uint8_t blue, double factor)
 {
     const DoublePair by_factor = bothOf(factor);
@@ -154,29 +202,9 @@ BlockRows shadedRows(std::uint8_t red, std::uint8_t green, std::uint8_t blue, do
         bytesOf(joined(centre_bg, centre_r), joined(edge_bg, edge_r), joined(corner_bg, corner_r));
     const std::uint64_t low = lowWord(bytes);
     const std::uint64_t high = highWord(bytes);
-    const std::uint64_t c = low & 0xFFFFFF;
-    const std::uint64_t e = (low >> 32) & 0xFFFFFF;
-    const std::uint64_t k = high & 0xFFFFFF;
-    return BlockRows{k | (e << 24) | (k << 48), e | (c << 24) | (e << 48), static_cast<std::uint8_t>(k >> 16),
-                     static_cast<std::uint8_t>(e >> 16)};
-}
-
-void putRow(std::uint8_t* left, std::uint64_t first_eight, std::uint8_t last)
-{
-    std::memcpy(left, &first_eight, 8);
-    left[8] = last;
+    return blockRows(low & 0xFFFFFF, (low >> 32) & 0xFFFFFF, high & 0xFFFFFF);
 }
 #endif
-
-// One row of a block, side, middle, side: nine bytes as one store of eight
-// and one of one. A block's nine pixels are distinct, so the order of
-// writes within it does not matter, only that blocks go in depth order.
-void putRow(std::uint8_t* left, const std::uint8_t side[3], const std::uint8_t middle[3])
-{
-    const std::uint8_t bytes[9] = {side[0],   side[1],   side[2], middle[0], middle[1],
-                                   middle[2], side[0], side[1], side[2]};
-    std::memcpy(left, bytes, 9);
-}
 
 }  // namespace
 
@@ -258,10 +286,7 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
 #if defined(LV_HAVE_DOUBLE_PAIRS)
         if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
             std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
-            const BlockRows rows = shadedRows(record.red, record.green, record.blue, factor);
-            putRow(left - stride, rows.outer, rows.outer_last);
-            putRow(left, rows.middle, rows.middle_last);
-            putRow(left + stride, rows.outer, rows.outer_last);
+            putBlock(left, stride, shadedRows(record.red, record.green, record.blue, factor));
             surface.noteBlock(x, y);
             continue;
         }
@@ -271,23 +296,19 @@ void Dots::draw(Surface& surface, const Matrix4x4& view, const Matrix4x4& rotati
         const std::uint8_t centre_red = scaled(record.red, factor);
         const std::uint8_t centre_green = scaled(record.green, factor);
         const std::uint8_t centre_blue = scaled(record.blue, factor);
-        const std::uint8_t edge_red = scaled(centre_red, kFalloff);
-        const std::uint8_t edge_green = scaled(centre_green, kFalloff);
-        const std::uint8_t edge_blue = scaled(centre_blue, kFalloff);
-        const std::uint8_t corner_red = scaled(edge_red, kFalloff);
-        const std::uint8_t corner_green = scaled(edge_green, kFalloff);
-        const std::uint8_t corner_blue = scaled(edge_blue, kFalloff);
+        const std::uint8_t edge_red = kFalloffOf.of[centre_red];
+        const std::uint8_t edge_green = kFalloffOf.of[centre_green];
+        const std::uint8_t edge_blue = kFalloffOf.of[centre_blue];
+        const std::uint8_t corner_red = kFalloffOf.of[edge_red];
+        const std::uint8_t corner_green = kFalloffOf.of[edge_green];
+        const std::uint8_t corner_blue = kFalloffOf.of[edge_blue];
 
         if (pixels != nullptr && x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
-            // The whole block inside the picture: write it straight, in the
-            // same order as the checked writes below.
+            // The whole block inside the picture: write it straight, as rows.
             std::uint8_t* left = pixels + static_cast<std::ptrdiff_t>(y) * stride + 3 * (x - 1);
-            const std::uint8_t centre[3] = {centre_blue, centre_green, centre_red};
-            const std::uint8_t edge[3] = {edge_blue, edge_green, edge_red};
-            const std::uint8_t corner[3] = {corner_blue, corner_green, corner_red};
-            putRow(left - stride, corner, edge);
-            putRow(left, edge, centre);
-            putRow(left + stride, corner, edge);
+            putBlock(left, stride,
+                     blockRows(pixelOf(centre_red, centre_green, centre_blue), pixelOf(edge_red, edge_green, edge_blue),
+                               pixelOf(corner_red, corner_green, corner_blue)));
             surface.noteBlock(x, y);
             continue;
         }

@@ -10,6 +10,7 @@
 #include "app/tick_report.h"
 #include "idle/gnome_idle_module.h"
 #include "lock/lock_feedback.h"
+#include "lock/pam_check.h"
 #include "lock/pam_checker.h"
 #include "lock/password_field.h"
 #include "platform/winapi/user/window.h"
@@ -202,6 +203,13 @@ int runLock(const Options& options) {
     }
 #ifdef LUMIVEX_WAYLAND
     if (!lvWaylandOffersSessionLock()) return askTheDesktop();
+    std::string pam_file;
+    if (!pamServiceInstalled(kPamService, pam_file)) {
+        std::fprintf(stderr, "lumivex: the PAM service '%s' is not installed (%s), so no password could unlock "
+                             "the session: it is not locked; install lumivex's package, or copy lock/pam.d/lumivex "
+                             "there\n", kPamService, pam_file.c_str());
+        return 1;
+    }
     // A locker never dies of a reader gone (the watcher's word pipe).
     signal(SIGPIPE, SIG_IGN);
     static PasswordField field;

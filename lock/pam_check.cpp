@@ -1,6 +1,7 @@
 #include "lock/pam_check.h"
 
 #include <security/pam_appl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,4 +85,19 @@ PamVerdict checkWithPam(const char* service, const char* user, const char* passw
         std::fprintf(stderr, "lumivex: PAM refuses: %s\n", pam_strerror(handle, status));
     pam_end(handle, status);
     return accepted ? PamVerdict::accepted : PamVerdict::refused;
+}
+
+bool pamServiceInstalled(const char* service, std::string& file) {
+    // pam_wrapper, as the tests use it, reads services from a folder of their own.
+    const char* wrapped = std::getenv("PAM_WRAPPER");
+    const char* wrapped_dir = std::getenv("PAM_WRAPPER_SERVICE_DIR");
+    if (wrapped && std::strcmp(wrapped, "1") == 0 && wrapped_dir && *wrapped_dir) {
+        file = std::string(wrapped_dir) + "/" + service;
+        return access(file.c_str(), R_OK) == 0;
+    }
+    file = std::string("/etc/pam.d/") + service;
+    if (access("/etc/pam.d", F_OK) != 0) return true;
+    for (const char* dir : {"/etc/pam.d/", "/usr/lib/pam.d/"})
+        if (access((std::string(dir) + service).c_str(), F_OK) == 0) return true;
+    return false;
 }

@@ -8,9 +8,18 @@
 
 #include <security/pam_appl.h>
 
+#include <string>
+
 enum class PamVerdict { accepted, refused };
 
 PamVerdict checkWithPam(const char* service, const char* user, const char* password);
+
+// Whether the service has a file of its own where PAM reads services. A
+// missing one falls back to PAM's "other", which Debian sets to refuse
+// everyone: a lock taken then could never be unlocked. Where PAM's folder
+// cannot be told (no /etc/pam.d), it counts as installed. file: where it
+// was looked for.
+bool pamServiceInstalled(const char* service, std::string& file);
 
 // The conversation itself, as PAM calls it (data: a PamConversation).
 struct PamConversation {

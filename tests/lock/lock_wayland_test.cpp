@@ -235,6 +235,28 @@ TEST_F(LockSway, ASecondLockerIsRefused) {
     EXPECT_EQ(session.wait(first, 8).status, 0);
 }
 
+// Without its PAM service PAM would fall back to one that refuses everyone:
+// the session is not locked at all, and the run says why.
+TEST_F(LockSway, WithoutItsPamServiceNothingIsLocked) {
+    START_SWAY(session, {"resolution 400x300 position 0 0"});
+    ASSERT_TRUE(showDesktop(session));
+    char empty[] = "/tmp/lumivex-no-pam-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    std::vector<std::string> env = pam.env();
+    for (std::string& variable : env)
+        if (variable.rfind("PAM_WRAPPER_SERVICE_DIR=", 0) == 0) variable = std::string("PAM_WRAPPER_SERVICE_DIR=") + empty;
+    holdKeyboard(session);
+    Program locker = session.start({kLumivex, "--lock"}, env);
+    Ended ended = session.wait(locker, 5);
+    rmdir(empty);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.errors.find("PAM service 'lumivex' is not installed"), std::string::npos) << ended.errors;
+    OutputPicture shot;
+    ASSERT_TRUE(session.grab("HEADLESS-1", shot));
+    EXPECT_EQ(shot.count(kDesktop), shot.width * shot.height) << "nothing covered";
+}
+
 // An output that comes while locked gets its lock surface (not sway's red),
 // and once the first output goes the picture moves onto the new one.
 TEST_F(LockSway, AnOutputAddedWhileLockedIsCoveredToo) {
