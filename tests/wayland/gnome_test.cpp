@@ -15,7 +15,13 @@ namespace {
 // lumivex --render makes after the ticks the saver counted (or one fewer).
 TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScreen) {
     START_GNOME(session, 640, 480);
-    ASSERT_TRUE(session.overviewOpen()) << "the shell did not start in its overview";
+    // The shell goes into its overview once its start-up is done, later on a busy machine.
+    bool overview = session.overviewOpen();
+    for (int round = 0; round < 50 && !overview; ++round) {
+        sleepFor(0.2);
+        overview = session.overviewOpen();
+    }
+    ASSERT_TRUE(overview) << "the shell did not start in its overview";
     std::vector<std::string> env = session.sessionEnv();
     env.insert(env.end(), {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
     Program saver = session.startAsUser({kLumivex, "--fullscreen", "--clock", "1000"}, env);
