@@ -3,11 +3,10 @@
 // once it has; org.gnome.SessionManager says whether something inhibits
 // idleness, where it runs.
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <string>
 
-#include "idle/gnome_dbus.h"
+#include "idle/dbus_module.h"
 #include "idle/gnome_idle_module.h"
 
 namespace {
@@ -35,17 +34,9 @@ DBusMessage* call(DBusConnection* bus, const char* service, const char* path, co
         why = "out of memory";
         return nullptr;
     }
-    // A session without the service must not start one.
-    dbus_message_set_auto_start(message, FALSE);
     if (first_type != DBUS_TYPE_INVALID) dbus_message_append_args(message, first_type, argument, DBUS_TYPE_INVALID);
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
-    if (!reply) {
-        why = std::string(service) + "." + method + ": " + (error.message ? error.message : "no answer");
-        dbus_error_free(&error);
-    }
+    DBusMessage* reply = lvCall(bus, message, &why, kCallTimeoutMs);
+    if (!reply) why = std::string(service) + "." + method + ": " + why;
     return reply;
 }
 
@@ -147,40 +138,11 @@ bool inhibited(void* state) {
 
 void closeGnome(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
-    if (gnome->bus) {
-        dbus_connection_close(gnome->bus);
-        dbus_connection_unref(gnome->bus);
-    }
+    lvCloseBus(gnome->bus);
     delete gnome;
 }
 
 const IdleSourceOps ops = {descriptor, waitMs, dispatch, inhibited, closeGnome};
-
-}  // namespace
-
-DBusConnection* lvOpenSessionBus(std::string& why) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (!(address && *address) &&
-        !(runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))) {
-        why = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
-        return nullptr;
-    }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!bus) {
-        why = std::string("cannot reach the session bus: ") + (error.message ? error.message : "no reason given");
-        dbus_error_free(&error);
-        return nullptr;
-    }
-    // The bus's end is the session's: the watcher ends, not the process at once.
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    return bus;
-}
-
-namespace {
 
 bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
     DBusConnection* bus = lvOpenSessionBus(why);
