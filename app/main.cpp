@@ -16,8 +16,10 @@
 #include "idle/gnome_overview.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
+#include "idle/shared_ticks.h"
 #include "idle/single_instance.h"
 #include "lock/lock_run.h"
+#include "platform/winapi/user/window.h"
 #include "saver/clock.h"
 
 namespace {
@@ -41,7 +43,7 @@ IdleWatch idleWatch(const Options& options) {
     for (const auto& [name, value] : settings) {
         if (value) args.insert(args.end(), {name, std::to_string(*value)});
     }
-    if (options.clock_seconds) args.insert(args.end(), {"--clock", std::to_string(*options.clock_seconds)});
+    watch.clock_seconds = options.clock_seconds;
     if (!options.display.empty()) {
         args.insert(args.end(), {"--display", options.display});
         watch.wayland_allowed = false;
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
         InstanceLock showing;
         if (anotherSaverShows(options.display.empty(), showing)) return 0;
         closeGnomeOverviewBeforeShowing();
+        // The watcher's saver counts its ticks for the locker that may follow it.
+        lvPublishTickCount(sharedTicksFromEnvironment(kSaverTicksVariable, true));
+        unsetenv(kSaverTicksVariable);
         return runOnDisplay(options);
     }
     default:

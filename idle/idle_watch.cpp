@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "idle/desktop_delays.h"
 #include "idle/desktop_lock.h"
 #include "idle/idle_source.h"
 #include "idle/lock_after.h"
 #include "idle/saver_child.h"
+#include "idle/shared_ticks.h"
 #include "idle/single_instance.h"
 #include "idle/xscreensaver_daemon.h"
 #include "platform/winapi/end_signals.h"
@@ -67,6 +70,7 @@ struct Watcher {
     DesktopLock desktop_lock;
     bool idle = false;    // as the source last said
     bool wanted = false;  // idle began and no saver has shown for it yet
+    std::int64_t* ticks = nullptr;  // the saver's, behind lock_after.saver_ticks_fd
 
     void show() {
         if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
@@ -77,9 +81,14 @@ struct Watcher {
             return;
         }
         wanted = false;
+        // A seed of the watcher's choosing, and the saver's ticks shared:
+        // a locker that starts over the saver goes on with its picture.
+        const std::int64_t clock = watch.clock_seconds ? *watch.clock_seconds : static_cast<std::int64_t>(time(nullptr));
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
-        startSaverChild(child, arguments);
+        arguments.insert(arguments.end(), {"--clock", std::to_string(clock)});
+        clearSharedTicks(ticks);
+        if (startSaverChild(child, arguments, ticks ? lock_after.saver_ticks_fd : -1)) lock_after.saver_clock = clock;
     }
 
     // One saver for one period of idleness: an 'idle' repeated, or one the
@@ -118,7 +127,7 @@ struct Watcher {
                     if (info.ssi_signo != SIGCHLD) return static_cast<int>(info.ssi_signo);
                 }
                 reapSaverChild(child);
-                lockAfterReap(lock_after, lockAfterNow());
+                lockAfterReap(lock_after, child.pid > 0, lockAfterNow());
             }
             if (fds[2].revents != 0) followLogind(lock_after, child.pid > 0, lockAfterNow());
             const bool readable = fds[1].revents != 0;
@@ -163,6 +172,11 @@ int runIdleWatch(const IdleWatch& watch) {
     Watcher watcher{watch, {}, {}, {}, {}};
     watcher.lock_after.seconds = watch.lock_after_seconds;
     watcher.lock_after.arguments = watch.saver_arguments;
+    if (watch.clock_seconds) watcher.lock_after.own_clock = *watch.clock_seconds;
+    if (watch.lock_after_seconds >= 0) {
+        watcher.lock_after.saver_ticks_fd = makeSharedTicks();
+        watcher.ticks = mapSharedTicks(watcher.lock_after.saver_ticks_fd, true);
+    }
     openLogindForLock(watcher.lock_after);
     if (!openSource(watch, watcher.source)) return 1;
     std::fprintf(stderr, "lumivex: watching idleness through %s (after %d s)\n", watcher.source.name, watch.seconds);

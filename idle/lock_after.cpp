@@ -1,6 +1,7 @@
 #include "idle/lock_after.h"
 
 #include "idle/gnome_idle_module.h"
+#include "idle/shared_ticks.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,9 +28,14 @@ constexpr std::int64_t kRefusedWithinNs = 2000 * kMs;
 
 // answering: in answer to logind's Lock, so the locker must not ask the
 // desktop's locker through logind in turn.
-void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
+// follow_saver: it starts over the saver that shows, and goes on with its picture.
+void startLocker(LockAfter& lock, std::int64_t now_ns, bool follow_saver, bool answering = false) {
     std::vector<const char*> argv{"lumivex", "--lock"};
     for (const std::string& argument : lock.arguments) argv.push_back(argument.c_str());
+    const bool follows = follow_saver && lock.saver_clock >= 0;
+    const std::int64_t seed = follows ? lock.saver_clock : lock.own_clock;
+    const std::string clock = std::to_string(seed);
+    if (seed >= 0) argv.insert(argv.end(), {"--clock", clock.c_str()});
     argv.push_back(nullptr);
     int word[2] = {-1, -1};
     if (pipe2(word, O_CLOEXEC | O_NONBLOCK) != 0) word[0] = word[1] = -1;
@@ -43,6 +49,8 @@ void startLocker(LockAfter& lock, std::int64_t now_ns, bool answering = false) {
     if (pid == 0) {
         if (word[1] >= 0 && fcntl(word[1], F_SETFD, 0) == 0)
             setenv("LUMIVEX_LOCKED_FD", std::to_string(word[1]).c_str(), 1);
+        if (follows && lock.saver_ticks_fd >= 0 && fcntl(lock.saver_ticks_fd, F_SETFD, 0) == 0)
+            setenv(kFollowTicksVariable, std::to_string(lock.saver_ticks_fd).c_str(), 1);
         // Unlike the saver, no death signal from the watcher: the locker
         // stays until the password. The watcher's blocked signals are not its.
         sigset_t none;
@@ -96,11 +104,11 @@ int lockAfterTurn(LockAfter& lock, bool saver_shows, std::int64_t now_ns, bool& 
     if (lock.done_this_time) return -1;
     const std::int64_t due = lock.saver_since_ns + static_cast<std::int64_t>(lock.seconds) * 1000 * kMs;
     if (now_ns < due) return static_cast<int>((due - now_ns + kMs - 1) / kMs);
-    startLocker(lock, now_ns);
+    startLocker(lock, now_ns, true);
     return kHandoverPollMs;
 }
 
-void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
+void lockAfterReap(LockAfter& lock, bool saver_shows, std::int64_t now_ns) {
     if (!lockerRuns(lock)) return;
     int status = 0;
     if (waitpid(lock.locker, &status, WNOHANG) != lock.locker) return;
@@ -122,7 +130,7 @@ void lockAfterReap(LockAfter& lock, std::int64_t now_ns) {
         const timespec gap{0, static_cast<long>(kRestartGapNs)};
         nanosleep(&gap, nullptr);
     }
-    startLocker(lock, now_ns);
+    startLocker(lock, now_ns, saver_shows);
 }
 
 void openLogindForLock(LockAfter& lock) {
@@ -151,11 +159,11 @@ void followLogind(LockAfter& lock, bool saver_shows, std::int64_t now_ns) {
         closeLogindForLock(lock);
         return;
     }
-    if ((events & kLogindLock) && !lockerRuns(lock)) startLocker(lock, now_ns, true);
+    if ((events & kLogindLock) && !lockerRuns(lock)) startLocker(lock, now_ns, saver_shows, true);
     if (events & kLogindSleep) {
         // Asleep with the saver up, the laptop would wake to it unlocked.
         if (lock.seconds >= 0 && saver_shows && !lockerRuns(lock)) {
-            startLocker(lock, now_ns);
+            startLocker(lock, now_ns, true);
             const timespec up{1, 0};
             nanosleep(&up, nullptr);
         }

@@ -1,5 +1,6 @@
 #include "idle/saver_child.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "idle/shared_ticks.h"
 
 namespace {
 
@@ -17,7 +21,7 @@ constexpr int kStopWaitMs = 3000;
 
 }  // namespace
 
-bool startSaverChild(SaverChild& child, const std::vector<std::string>& arguments) {
+bool startSaverChild(SaverChild& child, const std::vector<std::string>& arguments, int ticks_fd) {
     std::vector<const char*> argv{"lumivex"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
@@ -35,6 +39,8 @@ bool startSaverChild(SaverChild& child, const std::vector<std::string>& argument
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (ticks_fd >= 0 && fcntl(ticks_fd, F_SETFD, 0) == 0)
+            setenv(kSaverTicksVariable, std::to_string(ticks_fd).c_str(), 1);
         execv("/proc/self/exe", const_cast<char* const*>(argv.data()));
         std::fprintf(stderr, "lumivex: cannot start the saver: %s\n", std::strerror(errno));
         _exit(127);

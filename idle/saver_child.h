@@ -12,9 +12,10 @@ struct SaverChild {
 };
 
 // Starts /proc/self/exe with these arguments (argv[0] excluded), its signals
-// as at the program's start; it ends when the watcher dies, however. False
-// (and a message on standard error) when it cannot be started.
-bool startSaverChild(SaverChild& child, const std::vector<std::string>& arguments);
+// as at the program's start; it ends when the watcher dies, however. It
+// counts its ticks into ticks_fd's shared word (-1: none). False (and a
+// message on standard error) when it cannot be started.
+bool startSaverChild(SaverChild& child, const std::vector<std::string>& arguments, int ticks_fd = -1);
 // Collects the child if it ended; true when it did (or none ran).
 bool reapSaverChild(SaverChild& child);
 // Asks it to end, waits a while, then kills it; returns once it is gone.

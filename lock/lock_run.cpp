@@ -1,6 +1,7 @@
 #include "lock/lock_run.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "app/tick_report.h"
 #include "idle/gnome_idle_module.h"
+#include "idle/shared_ticks.h"
 #include "lock/lock_feedback.h"
 #include "lock/pam_check.h"
 #include "lock/pam_checker.h"
@@ -36,6 +38,7 @@ struct LockState {
     std::int64_t wrong_until_ns = 0;
     bool unlocked = false;
     bool hinted = false;  // logind's LockedHint set
+    bool catching_up = false;  // running the saver's ticks, unseen
 };
 
 LockState lock;
@@ -136,6 +139,8 @@ LRESULT WINAPI LockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         onCharacter(static_cast<char32_t>(wParam));
         return 0;
     case WM_TIMER:
+        // The watcher hears of the lock only once its picture shows.
+        if (lock.catching_up) break;
         followCheck(window);
         if (!lvIsWindowAlive(window)) return 0;
         break;
@@ -181,6 +186,26 @@ int askTheDesktop() {
     return refuse("this compositor offers no session lock (ext-session-lock-v1), so lumivex cannot lock it, and "
                   "no desktop locker took the request: use your desktop's lock screen");
 }
+
+#ifdef LUMIVEX_WAYLAND
+// Started over the watcher's saver, seeded as it was: as many ticks as it
+// has run, unseen, so that the lock screen goes on with the saver's very
+// picture. Bounded, so that a slow machine still locks soon.
+void catchUpWithTheSaver(HWND window) {
+    constexpr std::int64_t kCatchUpLimitNs = 2'000'000'000;
+    std::int64_t* saver = sharedTicksFromEnvironment(kFollowTicksVariable, false);
+    unsetenv(kFollowTicksVariable);
+    if (!saver) return;
+    lock.catching_up = true;
+    lvWaylandHoldPresents(window, true);
+    const std::int64_t until = lvMonotonicNanoseconds() + kCatchUpLimitNs;
+    for (std::int64_t ran = 0; ran < readSharedTicks(saver) && lvMonotonicNanoseconds() < until; ++ran)
+        if (!lvTickNow(window)) break;
+    lock.catching_up = false;
+    lvWaylandHoldPresents(window, false);
+    munmap(saver, sizeof *saver);
+}
+#endif
 
 }  // namespace
 
@@ -228,6 +253,7 @@ int runLock(const Options& options) {
         stopPamChecker(lock.checker);
         return 1;
     }
+    catchUpWithTheSaver(window);
     lvRunMessageLoop(window);
     printTickReportIfWanted();
     const int end = lvWaylandEndStatus(window);

@@ -27,6 +27,9 @@ int lvWaylandEndStatus(HWND window);
 // has it. Only for a password the check accepted. False after a message
 // when the session is not locked by this window or the connection failed.
 bool lvWaylandUnlock(HWND window);
+// While held, what the window draws is kept but not shown; once let go,
+// the last of it shows at once.
+void lvWaylandHoldPresents(HWND window, bool held);
 // Whether the compositor has said the session is locked by this window.
 bool lvWaylandLocked(HWND window);
 

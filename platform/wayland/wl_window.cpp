@@ -62,6 +62,7 @@ void present(HWND handle, const LvWindowUpdate& update) {
             view.stale = true;
             view.changed_part = lvWlUnite(view.changed_part, lvWlIntersect(changed, view.area));
         }
+    if (window->presents_held) return;
     // A failure has its message and end status; the loop then ends the run.
     if (!lvWlPresentViews(*window)) window->failed = true;
 }
@@ -196,6 +197,13 @@ bool lvWaylandUnlock(HWND handle) {
         return false;
     }
     return true;
+}
+
+void lvWaylandHoldPresents(HWND handle, bool held) {
+    LvWlWindow* window = windowOf(handle);
+    if (!window || window->presents_held == held) return;
+    window->presents_held = held;
+    if (!held && !window->failed && !lvWlPresentViews(*window)) window->failed = true;
 }
 
 bool lvWaylandLocked(HWND handle) {

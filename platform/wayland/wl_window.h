@@ -38,6 +38,7 @@ struct LvWlWindow {
     int width = 0, height = 0;
     bool shown = true;
     int end_status = 0;
+    bool presents_held = false;  // frames are drawn but not yet shown
     bool failed = false;  // the connection is lost; end_status says so
 };
 

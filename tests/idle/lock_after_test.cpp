@@ -76,7 +76,7 @@ TEST(LockAfter, ALockerThatHadTheLockIsReplacedHoweverItEnds) {
         // The stand-ins that come next hold on.
         setenv(kHow, "holds", 1);
         ::testing::internal::CaptureStderr();
-        lockAfterReap(lock, lockAfterNow());
+        lockAfterReap(lock, false, lockAfterNow());
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(lockerRuns(lock) && lock.locker != first, c.replaced);
         endLocker(lock);

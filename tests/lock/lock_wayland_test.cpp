@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -66,6 +68,26 @@ bool type(Session& session, const std::string& text, bool enter) {
     std::vector<std::string> argv{"wtype", "-d", "20", text};
     if (enter) argv.insert(argv.end(), {"-k", "Return"});
     return session.run(argv);
+}
+
+// Where the picture is: the box around its lit pixels, and how many.
+struct Lit {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    int count = 0;
+};
+
+Lit litOf(const OutputPicture& shot) {
+    Lit lit;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.at(x, y) == kBlack) continue;
+            ++lit.count;
+            lit.left = std::min(lit.left, x);
+            lit.top = std::min(lit.top, y);
+            lit.right = std::max(lit.right, x + 1);
+            lit.bottom = std::max(lit.bottom, y + 1);
+        }
+    return lit;
 }
 
 class LockFixture : public ::testing::Test {
@@ -372,10 +394,33 @@ TEST_F(LockWatcher, LocksAfterTheSaverWithoutAGapAndStaysLocked) {
     std::vector<std::string> env = pam.env();
     Program watcher = session.start({kLumivex, "--idle", "1", "--lock-after", "1", "--clock", "1000"}, env);
     ASSERT_TRUE(within(6, [&] { return covered(session, "HEADLESS-1"); })) << session.wait(watcher, 0).errors;
-    // Every 100 ms across the switch: never the desktop.
-    int shots = 0;
-    for (; shots < 40; ++shots) {
-        ASSERT_TRUE(covered(session, "HEADLESS-1")) << "the desktop shows at shot " << shots;
+    // Every 100 ms across the switch: never the desktop nor a black frame,
+    // and the same figure going on where it was: moved at most 3 pixels a tick of 50 ms
+    // between two shots (and a little for its turning), and about as many
+    // pixels lit.
+    Lit before;
+    timespec before_time{};
+    for (int shot = 0; shot < 40; ++shot) {
+        OutputPicture picture;
+        ASSERT_TRUE(session.grab("HEADLESS-1", picture));
+        timespec now_time{};
+        clock_gettime(CLOCK_MONOTONIC, &now_time);
+        ASSERT_EQ(picture.count(kDesktop), 0) << "the desktop shows at shot " << shot;
+        const Lit now = litOf(picture);
+        ASSERT_GT(now.count, 0) << "a black frame, not the picture, at shot " << shot;
+        if (shot > 0) {
+            const double seconds = static_cast<double>(now_time.tv_sec - before_time.tv_sec) +
+                                   static_cast<double>(now_time.tv_nsec - before_time.tv_nsec) / 1e9;
+            const int allowed = 3 * (static_cast<int>(seconds / 0.05) + 2) + 12;
+            const int moved = std::max({std::abs(now.left - before.left), std::abs(now.top - before.top),
+                                        std::abs(now.right - before.right), std::abs(now.bottom - before.bottom)});
+            EXPECT_LE(moved, allowed) << "the picture jumps at shot " << shot;
+            EXPECT_LE(std::abs(now.count - before.count) * 3, std::max(now.count, before.count))
+                << "another figure at shot " << shot << ": " << before.count << " lit pixels, then " << now.count;
+            if (moved > allowed) keepShot("lock-watcher-jump", picture);
+        }
+        before = now;
+        before_time = now_time;
         sleepFor(0.1);
     }
     const pid_t locker = lockerOf(watcher.pid);

@@ -37,6 +37,8 @@ std::int64_t periodOverrideMilliseconds()
 std::atomic<std::int64_t> ticks_sent{0};
 std::atomic<std::int64_t> first_tick_ns{0};
 std::atomic<std::int64_t> last_tick_ns{0};
+// Another process's view of ticks_sent (see lvPublishTickCount), or null.
+std::int64_t* published_ticks = nullptr;
 
 void sendTimer(HWND window, LvTimer& timer)
 {
@@ -45,7 +47,10 @@ void sendTimer(HWND window, LvTimer& timer)
         first_tick_ns.store(now, std::memory_order_relaxed);
     }
     last_tick_ns.store(now, std::memory_order_relaxed);
-    ticks_sent.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t sent = ticks_sent.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (published_ticks != nullptr) {
+        __atomic_store_n(published_ticks, sent, __ATOMIC_RELEASE);
+    }
     window->setup.proc(window, WM_TIMER, timer.id, 0);
 }
 
@@ -61,6 +66,11 @@ LvTickCount lvTickCount()
     return LvTickCount{ticks_sent.load(std::memory_order_relaxed),
                        first_tick_ns.load(std::memory_order_relaxed),
                        last_tick_ns.load(std::memory_order_relaxed)};
+}
+
+void lvPublishTickCount(std::int64_t* shared)
+{
+    published_ticks = shared;
 }
 
 void lvSetMonotonicClock(std::int64_t (*now_ns)())

@@ -180,6 +180,9 @@ struct LvTickCount {
     std::int64_t last_ns;
 };
 LvTickCount lvTickCount();
+// From now on each timer message also stores the count sent so far in this
+// word, shared with another process that follows the ticks (null: none).
+void lvPublishTickCount(std::int64_t* shared);
 
 // The clock timers run on: CLOCK_MONOTONIC in nanoseconds, unless a test
 // replaced it (null restores the real one).
