@@ -142,7 +142,8 @@ public:
         program_ = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
         OutputPicture shot;
         for (int round = 0; round < 50 && !shown_; ++round) {
-            shown_ = grab(output, shot) && shot.at(0, 0) == kColour;
+            // Inside: at a fractional scale sway blends the edge pixels.
+            shown_ = grab(output, shot) && shot.at(shot.width / 2, shot.height / 2) == kColour;
             if (!shown_) sleepFor(0.1);
         }
     }
@@ -167,6 +168,24 @@ TEST(SwayFullScreen, DotsAreThreeDevicePixelsAtScaleTwoBesideOne) {
     ASSERT_TRUE(backdrop.shown());
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
     expectSharpDots(grab, {"HEADLESS-1", "HEADLESS-2"}, Backdrop::kColour);
+    kill(saver.pid, SIGTERM);
+    session.wait(saver, 5);
+}
+
+// sway 1.10 offers fractional scales (wp_fractional_scale_v1): at 1.5 the
+// dots are still 3 device pixels, and both outputs covered. sway 1.7 has
+// only whole buffer scales and stretches such an output's picture.
+TEST(SwayFullScreen, CoversBothOutputsWithSharpDotsAtScaleOneAndAHalfBesideOne) {
+    if (!compositorRoot().wanted) GTEST_SKIP() << "sway 1.7 offers no fractional scale to a client";
+    START_SESSION(SwaySession, session,
+                  {"resolution 480x360 position 0 0 scale 1.5", "resolution 320x240 position 320 0"});
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-1", grab);
+    ASSERT_TRUE(backdrop.shown());
+    Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
+    const std::vector<std::string> outputs{"HEADLESS-1", "HEADLESS-2"};
+    expectCoveredWithDotsEverywhere(grab, outputs, Backdrop::kColour);
+    expectSharpDots(grab, outputs, Backdrop::kColour);
     kill(saver.pid, SIGTERM);
     session.wait(saver, 5);
 }
