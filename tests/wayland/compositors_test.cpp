@@ -43,18 +43,21 @@ void expectCoveredWithDotsEverywhere(const Grab& grab, const std::vector<std::st
 
 // The dots are drawn in the output's own device pixels, 3 by 3, however
 // the output is scaled: never stretched by the compositor, never blurred.
-// They are judged once lumivex hides the background.
-void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, std::uint32_t background) {
+// They are judged once lumivex hides the background and at least lit
+// pixels show (more where a sliver of the figure, edge on, would be too
+// dense to tell dots apart).
+void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, std::uint32_t background,
+                     int lit = 200) {
     for (const std::string& output : outputs) {
         OutputPicture shot;
-        auto judged = [&] { return !shot.pixels.empty() && shot.count(background) == 0 && shot.countNot(kBlack) >= 200; };
+        auto judged = [&] { return !shot.pixels.empty() && shot.count(background) == 0 && shot.countNot(kBlack) >= lit; };
         for (int round = 0; round < 80 && !judged(); ++round) {
             sleepFor(0.1);
             ASSERT_TRUE(grab(output, shot)) << output;
         }
         ASSERT_EQ(shot.count(background), 0) << "the background shows on " << output;
         keepShot(output, shot);
-        ASSERT_GE(shot.countNot(kBlack), 200) << "too few dots on " << output << " to judge";
+        ASSERT_GE(shot.countNot(kBlack), lit) << "too few dots on " << output << " to judge";
         for (bool along_rows : {true, false}) {
             const LitRuns runs = litRuns(shot, along_rows);
             const char* along = along_rows ? "rows" : "columns";
@@ -178,14 +181,14 @@ TEST(SwayFullScreen, DotsAreThreeDevicePixelsAtScaleTwoBesideOne) {
 TEST(SwayFullScreen, CoversBothOutputsWithSharpDotsAtScaleOneAndAHalfBesideOne) {
     if (!compositorRoot().wanted) GTEST_SKIP() << "sway 1.7 offers no fractional scale to a client";
     START_SESSION(SwaySession, session,
-                  {"resolution 480x360 position 0 0 scale 1.5", "resolution 320x240 position 320 0"});
+                  {"resolution 960x720 position 0 0 scale 1.5", "resolution 640x480 position 640 0"});
     const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
     Backdrop backdrop(session, "HEADLESS-1", grab);
     ASSERT_TRUE(backdrop.shown());
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
     const std::vector<std::string> outputs{"HEADLESS-1", "HEADLESS-2"};
     expectCoveredWithDotsEverywhere(grab, outputs, Backdrop::kColour);
-    expectSharpDots(grab, outputs, Backdrop::kColour);
+    expectSharpDots(grab, outputs, Backdrop::kColour, 1500);
     kill(saver.pid, SIGTERM);
     session.wait(saver, 5);
 }
