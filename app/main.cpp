@@ -16,6 +16,7 @@
 #include "idle/gnome_overview.h"
 #include "idle/idle_autostart.h"
 #include "idle/idle_watch.h"
+#include "idle/single_instance.h"
 #include "lock/lock_run.h"
 #include "saver/clock.h"
 
@@ -86,9 +87,13 @@ int main(int argc, char** argv) {
         return runLock(options);
     case RunMode::idle_autostart:
         return runIdleAutostart(options.idle_seconds);
-    case RunMode::fullscreen:
+    case RunMode::fullscreen: {
+        // Held for the run: one full-screen saver per session.
+        InstanceLock showing;
+        if (anotherSaverShows(options.display.empty(), showing)) return 0;
         closeGnomeOverviewBeforeShowing();
         return runOnDisplay(options);
+    }
     default:
         return runOnDisplay(options);
     }

@@ -6,12 +6,11 @@
 #include <dbus/dbus.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "idle/gnome_dbus.h"
+#include "idle/dbus_module.h"
 
 namespace {
 
@@ -32,64 +31,6 @@ constexpr ScreenSaverName kScreenSavers[] = {
 constexpr char kLogin[] = "org.freedesktop.login1";
 constexpr char kLoginSession[] = "org.freedesktop.login1.Session";
 
-DBusMessage* callBlocking(DBusConnection* bus, DBusMessage* message) {
-    dbus_message_set_auto_start(message, FALSE);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, nullptr);
-    dbus_message_unref(message);
-    return reply;
-}
-
-// A boolean reply, or one inside a variant; -1 when there is none.
-int booleanOf(DBusMessage* reply) {
-    if (!reply) return -1;
-    int value = -1;
-    DBusMessageIter iter, inner;
-    if (dbus_message_iter_init(reply, &iter)) {
-        if (dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
-            dbus_message_iter_recurse(&iter, &inner);
-            iter = inner;
-        }
-        if (dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_BOOLEAN) {
-            dbus_bool_t b = FALSE;
-            dbus_message_iter_get_basic(&iter, &b);
-            value = b ? 1 : 0;
-        }
-    }
-    dbus_message_unref(reply);
-    return value;
-}
-
-DBusConnection* openSystemBus() {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
-    dbus_error_free(&error);
-    if (bus) dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    return bus;
-}
-
-// This process's logind session: by its pid, else by XDG_SESSION_ID.
-std::string loginSessionPath(DBusConnection* bus) {
-    DBusMessage* message = dbus_message_new_method_call(kLogin, "/org/freedesktop/login1",
-                                                        "org.freedesktop.login1.Manager", "GetSessionByPID");
-    dbus_uint32_t pid = static_cast<dbus_uint32_t>(getpid());
-    dbus_message_append_args(message, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
-    DBusMessage* reply = callBlocking(bus, message);
-    const char* id = std::getenv("XDG_SESSION_ID");
-    if (!reply && id && *id) {
-        message = dbus_message_new_method_call(kLogin, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                               "GetSession");
-        dbus_message_append_args(message, DBUS_TYPE_STRING, &id, DBUS_TYPE_INVALID);
-        reply = callBlocking(bus, message);
-    }
-    if (!reply) return {};
-    const char* path = nullptr;
-    std::string found;
-    if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) found = path;
-    dbus_message_unref(reply);
-    return found;
-}
-
 }  // namespace
 
 struct LvDesktopLock {
@@ -103,8 +44,8 @@ struct LvDesktopLock {
 namespace {
 
 int screenSaverActive(DBusConnection* bus, const ScreenSaverName& name) {
-    return booleanOf(
-        callBlocking(bus, dbus_message_new_method_call(name.service, name.path, name.interface, "GetActive")));
+    DBusMessage* message = dbus_message_new_method_call(name.service, name.path, name.interface, "GetActive");
+    return lvBooleanReply(lvCall(bus, message, nullptr, kCallTimeoutMs));
 }
 
 int lockedHint(DBusConnection* bus, const std::string& path) {
@@ -112,7 +53,7 @@ int lockedHint(DBusConnection* bus, const std::string& path) {
     const char* interface = kLoginSession;
     const char* property = "LockedHint";
     dbus_message_append_args(message, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
-    return booleanOf(callBlocking(bus, message));
+    return lvBooleanReply(lvCall(bus, message, nullptr, kCallTimeoutMs));
 }
 
 void readScreenSaverSignal(LvDesktopLock& lock, DBusMessage* message) {
@@ -169,13 +110,6 @@ void drain(DBusConnection* bus, LvDesktopLock& lock, void (*read)(LvDesktopLock&
     }
 }
 
-void closeBus(DBusConnection*& bus) {
-    if (!bus) return;
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    bus = nullptr;
-}
-
 }  // namespace
 
 LvDesktopLock* lvOpenDesktopLock(std::string& which) {
@@ -196,8 +130,8 @@ LvDesktopLock* lvOpenDesktopLock(std::string& which) {
     // Only where a system bus address is known or the standard socket is there.
     const char* system_address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
     if ((system_address && *system_address) || access("/run/dbus/system_bus_socket", F_OK) == 0)
-        lock->system = openSystemBus();
-    if (lock->system) lock->login_path = loginSessionPath(lock->system);
+        lock->system = lvConnectBus(DBUS_BUS_SYSTEM, why);
+    if (lock->system) lock->login_path = lvLoginSessionPath(lock->system);
     if (!lock->login_path.empty()) {
         const std::string rule = std::string("type='signal',sender='") + kLogin + "',interface='" +
                                  DBUS_INTERFACE_PROPERTIES + "',member='PropertiesChanged',path='" +
@@ -206,7 +140,8 @@ LvDesktopLock* lvOpenDesktopLock(std::string& which) {
         lock->locked_hint = lockedHint(lock->system, lock->login_path) == 1;
         which += (which.empty() ? "" : ", ") + std::string("logind's LockedHint");
     } else {
-        closeBus(lock->system);
+        lvCloseBus(lock->system);
+        lock->system = nullptr;
     }
     if (!which.empty()) return lock;
     lvCloseDesktopLock(lock);
@@ -221,7 +156,7 @@ bool lvDesktopLocked(LvDesktopLock* lock) {
 
 void lvCloseDesktopLock(LvDesktopLock* lock) {
     if (!lock) return;
-    closeBus(lock->session);
-    closeBus(lock->system);
+    lvCloseBus(lock->session);
+    lvCloseBus(lock->system);
     delete lock;
 }

@@ -3,11 +3,10 @@
 // once it has; org.gnome.SessionManager says whether something inhibits
 // idleness, where it runs.
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <string>
 
-#include "idle/gnome_dbus.h"
+#include "idle/dbus_module.h"
 #include "idle/gnome_idle_module.h"
 
 namespace {
@@ -24,7 +23,7 @@ struct GnomeIdle {
     unsigned timeout_ms = 0;
     dbus_uint32_t idle_watch = 0;
     dbus_uint32_t active_watch = 0;  // 0 while none is armed
-    unsigned events = 0;
+    IdleNews news = kIdleNoNews;
 };
 
 // A call and its reply, or null with why set.
@@ -35,17 +34,9 @@ DBusMessage* call(DBusConnection* bus, const char* service, const char* path, co
         why = "out of memory";
         return nullptr;
     }
-    // A session without the service must not start one.
-    dbus_message_set_auto_start(message, FALSE);
     if (first_type != DBUS_TYPE_INVALID) dbus_message_append_args(message, first_type, argument, DBUS_TYPE_INVALID);
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
-    if (!reply) {
-        why = std::string(service) + "." + method + ": " + (error.message ? error.message : "no answer");
-        dbus_error_free(&error);
-    }
+    DBusMessage* reply = lvCall(bus, message, &why, kCallTimeoutMs);
+    if (!reply) why = std::string(service) + "." + method + ": " + why;
     return reply;
 }
 
@@ -69,18 +60,18 @@ void armActiveWatch(GnomeIdle& gnome) {
     std::string why;
     if (!callForNumber(gnome.bus, "AddUserActiveWatch", DBUS_TYPE_INVALID, nullptr, DBUS_TYPE_UINT32,
                        &gnome.active_watch, why)) {
-        gnome.events |= kIdleSourceLost;
+        hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     dbus_uint64_t idle_ms = 0;
     if (callForNumber(gnome.bus, "GetIdletime", DBUS_TYPE_INVALID, nullptr, DBUS_TYPE_UINT64, &idle_ms, why) &&
         idle_ms < gnome.timeout_ms)
-        gnome.events |= kIdleEnded;
+        hearIdleNews(gnome.news, kIdleEnded);
 }
 
 void handle(GnomeIdle& gnome, DBusMessage* message) {
     if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
-        gnome.events |= kIdleSourceLost;
+        hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
@@ -88,7 +79,7 @@ void handle(GnomeIdle& gnome, DBusMessage* message) {
         if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
                                   DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID) &&
             std::string(name) == kMonitor && !*new_owner)
-            gnome.events |= kIdleSourceLost;
+            hearIdleNews(gnome.news, kIdleSourceLost);
         return;
     }
     dbus_uint32_t id = 0;
@@ -96,13 +87,12 @@ void handle(GnomeIdle& gnome, DBusMessage* message) {
         !dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID))
         return;
     if (id == gnome.idle_watch) {
-        gnome.events |= kIdleBegan;
-        gnome.events &= ~kIdleEnded;
+        hearIdleNews(gnome.news, kIdleBegan);
         if (gnome.active_watch == 0) armActiveWatch(gnome);
     } else if (id != 0 && id == gnome.active_watch) {
         // A user-active watch fires once and is gone.
         gnome.active_watch = 0;
-        gnome.events |= kIdleEnded;
+        hearIdleNews(gnome.news, kIdleEnded);
     }
 }
 
@@ -116,20 +106,21 @@ int waitMs(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
     dbus_connection_flush(gnome->bus);
     // Messages that came during a call wait in the queue, not in the socket.
-    return gnome->events || dbus_connection_get_dispatch_status(gnome->bus) == DBUS_DISPATCH_DATA_REMAINS ? 0 : -1;
+    const bool queued = dbus_connection_get_dispatch_status(gnome->bus) == DBUS_DISPATCH_DATA_REMAINS;
+    return gnome->news != kIdleNoNews || queued ? 0 : -1;
 }
 
-unsigned dispatch(void* state) {
+IdleNews dispatch(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
-    if (!dbus_connection_read_write(gnome->bus, 0)) gnome->events |= kIdleSourceLost;
+    if (!dbus_connection_read_write(gnome->bus, 0)) hearIdleNews(gnome->news, kIdleSourceLost);
     while (DBusMessage* message = dbus_connection_pop_message(gnome->bus)) {
         handle(*gnome, message);
         dbus_message_unref(message);
     }
-    if (!dbus_connection_get_is_connected(gnome->bus)) gnome->events |= kIdleSourceLost;
-    unsigned events = gnome->events;
-    gnome->events = 0;
-    return events;
+    if (!dbus_connection_get_is_connected(gnome->bus)) hearIdleNews(gnome->news, kIdleSourceLost);
+    const IdleNews news = gnome->news;
+    gnome->news = kIdleNoNews;
+    return news;
 }
 
 // Where no session manager runs, nothing says so.
@@ -147,40 +138,11 @@ bool inhibited(void* state) {
 
 void closeGnome(void* state) {
     auto* gnome = static_cast<GnomeIdle*>(state);
-    if (gnome->bus) {
-        dbus_connection_close(gnome->bus);
-        dbus_connection_unref(gnome->bus);
-    }
+    lvCloseBus(gnome->bus);
     delete gnome;
 }
 
 const IdleSourceOps ops = {descriptor, waitMs, dispatch, inhibited, closeGnome};
-
-}  // namespace
-
-DBusConnection* lvOpenSessionBus(std::string& why) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (!(address && *address) &&
-        !(runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))) {
-        why = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
-        return nullptr;
-    }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!bus) {
-        why = std::string("cannot reach the session bus: ") + (error.message ? error.message : "no reason given");
-        dbus_error_free(&error);
-        return nullptr;
-    }
-    // The bus's end is the session's: the watcher ends, not the process at once.
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    return bus;
-}
-
-namespace {
 
 bool openGnomeIdle(unsigned timeout_ms, IdleSource& source, std::string& why) {
     DBusConnection* bus = lvOpenSessionBus(why);

@@ -1,7 +1,5 @@
 // Loads lumivex-dbus.so, which reaches GNOME's idle monitor, from beside the
 // program or from the library folder; once loaded it stays.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,24 +7,23 @@
 #include "idle/gnome_overview.h"
 #include "platform/winapi/files/own_module.h"
 
+namespace {
+
+// One line among the ways the watcher tried: "cannot load F: a; b".
+void toOneLine(std::string& text) {
+    for (std::size_t at; (at = text.find("\n  ")) != std::string::npos;)
+        text.replace(at, 3, at > 0 && text[at - 1] == ':' ? " " : "; ");
+}
+
+}  // namespace
+
 const LvDbusModule* lvLoadDbusModule(std::string& why) {
     static const LvDbusModule* loaded = nullptr;
     if (loaded) return loaded;
-    const std::string folder = lvProgramFolder();
-    why = std::string("cannot load ") + LUMIVEX_DBUS_MODULE_NAME + ":";
-    for (const char* place : {".", LUMIVEX_DBUS_MODULE_FROM_BIN}) {
-        const std::string path = folder + "/" + place + "/" + LUMIVEX_DBUS_MODULE_NAME;
-        if (folder.empty() || access(path.c_str(), F_OK) != 0) {
-            why += " " + path + " is not there;";
-            continue;
-        }
-        std::string failed;
-        auto* module = static_cast<const LvDbusModule*>(lvOpenOwnModule(path, LV_DBUS_MODULE_ENTRY, failed));
-        if (module && module->size == sizeof(LvDbusModule)) return loaded = module;
-        why += module ? " " + path + " is not a module of this build;" : failed.replace(0, 3, " ") + ";";
-    }
-    why.pop_back();
-    return nullptr;
+    loaded = static_cast<const LvDbusModule*>(lvLoadOwnModule(
+        LUMIVEX_DBUS_MODULE_NAME, {".", LUMIVEX_DBUS_MODULE_FROM_BIN}, LV_DBUS_MODULE_ENTRY, sizeof(LvDbusModule), why));
+    toOneLine(why);
+    return loaded;
 }
 
 void closeGnomeOverviewBeforeShowing() {

@@ -4,7 +4,7 @@
 #include <dbus/dbus.h>
 #include <time.h>
 
-#include "idle/gnome_dbus.h"
+#include "idle/dbus_module.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ constexpr int kClosingMs = 2000;
 DBusMessage* property(const char* method) {
     DBusMessage* message = dbus_message_new_method_call(kShell, kShellPath, DBUS_INTERFACE_PROPERTIES, method);
     if (!message) return nullptr;
-    dbus_message_set_auto_start(message, FALSE);
     const char* interface = kShell;
     const char* name = "OverviewActive";
     dbus_message_append_args(message, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
@@ -28,13 +27,9 @@ DBusMessage* property(const char* method) {
 int overviewOpen(DBusConnection* bus, std::string& why) {
     DBusMessage* message = property("Get");
     if (!message) return -1;
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
+    DBusMessage* reply = lvCall(bus, message, &why, kCallTimeoutMs);
     if (!reply) {
-        why = std::string("GNOME Shell does not answer: ") + (error.message ? error.message : "no reason given");
-        dbus_error_free(&error);
+        why = "GNOME Shell does not answer: " + why;
         return -1;
     }
     int open = -1;
@@ -61,14 +56,9 @@ bool askToClose(DBusConnection* bus, std::string& why) {
     dbus_bool_t closed = FALSE;
     dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &closed);
     dbus_message_iter_close_container(&iter, &variant);
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
+    DBusMessage* reply = lvCall(bus, message, &why, kCallTimeoutMs);
     if (!reply) {
-        why = std::string("GNOME Shell would not close its overview: ") +
-              (error.message ? error.message : "no reason given");
-        dbus_error_free(&error);
+        why = "GNOME Shell would not close its overview: " + why;
         return false;
     }
     dbus_message_unref(reply);
@@ -93,8 +83,7 @@ bool lvCloseGnomeOverview(std::string& why) {
         open = overviewOpen(bus, why);
     }
     if (open == 1 && why.empty()) why = "GNOME Shell's overview stayed open";
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
+    lvCloseBus(bus);
     // No shell (mutter alone): no overview either.
     return open != 1;
 }

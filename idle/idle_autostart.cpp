@@ -4,40 +4,38 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "idle/desktop_delays.h"
 #include "platform/winapi/files/atomic_file.h"
+#include "platform/winapi/files/own_module.h"
 
 namespace {
 
-std::string programPath() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
+// The entry has two readers that unquote it differently: GLib (gnome-session,
+// gio launch) and systemd's autostart generator (KDE Plasma, others). No
+// spelling of these gets the same path through both: GLib refuses a
+// program with '%' in its path, the generator unescapes '\\' once more
+// than GLib, and the unit it writes may not name a program with a quote,
+// '$' or '`'. Everything else goes through plain double quotes.
+constexpr char kUnstartable[] = "\"'$`\\%";
 
-// The Exec key's quoting, then the string value's escapes on top of it.
-bool execArgument(const std::string& text, std::string& quoted) {
-    quoted = "\"";
-    for (char c : text) {
-        if (c == '\n' || c == '\r' || c == '\0') return false;
-        // A backslash is doubled for Exec, and each of those again for the file.
-        if (c == '\\') {
-            quoted += "\\\\\\\\";
-            continue;
+bool execArgument(const std::string& text, std::string& quoted, std::string& why) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            why = "it holds a control character (a line break, say)";
+            return false;
         }
-        if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
-        if (c == '%') {
-            quoted += "%%";
-            continue;
+        if (std::strchr(kUnstartable, c)) {
+            why = std::string("it holds '") + static_cast<char>(c) +
+                  "', which not every desktop's autostart takes; from a folder whose path holds none of "
+                  "\" ' $ ` \\ % it can";
+            return false;
         }
-        quoted += c;
     }
-    quoted += '"';
+    quoted = "\"" + text + "\"";
     return true;
 }
 
@@ -67,9 +65,13 @@ std::string idleAutostartPath() {
     return folder + "/autostart/lumivex-idle.desktop";
 }
 
-bool idleAutostartEntry(const std::string& program_path, int seconds, std::string& text) {
+bool idleAutostartEntry(const std::string& program_path, int seconds, std::string& text, std::string& why) {
     std::string program;
-    if (program_path.empty() || !execArgument(program_path, program)) return false;
+    if (program_path.empty()) {
+        why = "the program's own path is unknown";
+        return false;
+    }
+    if (!execArgument(program_path, program, why)) return false;
     text = "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Lumivex idle watcher\n"
@@ -99,13 +101,13 @@ int runIdleAutostart(int seconds) {
         std::fprintf(stderr, "lumivex: cannot remove %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
     }
-    std::string text;
-    const std::string program = programPath();
-    if (!idleAutostartEntry(program, seconds, text)) {
-        std::fprintf(stderr, "lumivex: the program's path '%s' cannot go in an autostart entry\n", program.c_str());
+    std::string text, error;
+    const std::string program = lvProgramPath();
+    if (!idleAutostartEntry(program, seconds, text, error)) {
+        std::fprintf(stderr, "lumivex: the program's path '%s' cannot go in an autostart entry: %s\n", program.c_str(),
+                     error.c_str());
         return 1;
     }
-    std::string error;
     AtomicFile file;
     if (!makeFolders(folderOf(path), error) || !file.open(path, error) || !file.write(text, error) ||
         !file.commit(error)) {

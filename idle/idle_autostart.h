@@ -8,9 +8,9 @@
 // not absolute); empty when neither that nor HOME is set.
 std::string idleAutostartPath();
 
-// The entry's text for a program at program_path; false when the path
-// cannot be written in an Exec line (a line break, say).
-bool idleAutostartEntry(const std::string& program_path, int seconds, std::string& text);
+// The entry's text for a program at program_path; false, with why, when
+// the path cannot be written so that every desktop starts it.
+bool idleAutostartEntry(const std::string& program_path, int seconds, std::string& text, std::string& why);
 
 // Writes the entry for seconds, or removes it for 0; says what it did on
 // standard output, what went wrong on standard error. Returns the status.

@@ -4,17 +4,23 @@
 
 #include <string>
 
-// What a dispatch saw, as bits: the session went idle, input came back, or
-// the session's display or bus went away.
-enum : unsigned { kIdleBegan = 1, kIdleEnded = 2, kIdleSourceLost = 4 };
+// The latest of what a dispatch heard: the session went idle, input came
+// back, or the session's display or bus went away. Only the latest counts:
+// 'idle' then 'resumed' read in one go mean the user is back.
+enum IdleNews : unsigned { kIdleNoNews = 0, kIdleBegan, kIdleEnded, kIdleSourceLost };
+
+// Keeps news as the latest; a lost source stays lost.
+inline void hearIdleNews(IdleNews& latest, IdleNews news) {
+    if (latest != kIdleSourceLost) latest = news;
+}
 
 struct IdleSourceOps {
     // The descriptor to poll for reading.
     int (*descriptor)(void* state);
     // How long the watcher may wait without reading (-1: as long as it likes).
     int (*wait_ms)(void* state);
-    // Reads what came; kIdle* bits.
-    unsigned (*dispatch)(void* state);
+    // Reads what came, never waiting for more; the latest news.
+    IdleNews (*dispatch)(void* state);
     // Whether something keeps the saver away now (a video, a presentation);
     // null where the desktop keeps idleness from beginning by itself.
     bool (*inhibited)(void* state);

@@ -14,6 +14,7 @@
 #include "idle/saver_child.h"
 #include "idle/single_instance.h"
 #include "idle/xscreensaver_daemon.h"
+#include "platform/winapi/end_signals.h"
 
 namespace {
 
@@ -51,18 +52,11 @@ bool openSource(const IdleWatch& watch, IdleSource& source) {
 }
 
 // The ending signals and SIGCHLD, read in the loop.
-int signalDescriptor(sigset_t& set) {
-    sigemptyset(&set);
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, number);
+int signalDescriptor() {
+    sigset_t set = lvEndSignalSet();
+    sigaddset(&set, SIGCHLD);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-[[noreturn]] void dieOf(int number, const sigset_t& set) {
-    signal(number, SIG_DFL);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(number);
-    _exit(128 + number);
 }
 
 struct Watcher {
@@ -71,7 +65,8 @@ struct Watcher {
     SaverChild child;
     LockAfter lock_after;
     DesktopLock desktop_lock;
-    bool wanted = false;  // idle began and no saver shows yet
+    bool idle = false;    // as the source last said
+    bool wanted = false;  // idle began and no saver has shown for it yet
 
     void show() {
         if (source.ops->inhibited && source.ops->inhibited(source.state)) return;
@@ -85,6 +80,18 @@ struct Watcher {
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
         startSaverChild(child, arguments);
+    }
+
+    // One saver for one period of idleness: an 'idle' repeated, or one the
+    // saver outlived (a key ended it), brings no second saver.
+    void hear(IdleNews news) {
+        if (news == kIdleEnded) {
+            idle = wanted = false;
+            // Input the saver did not see (another seat, a lost key) ends it all the same.
+            stopSaverChild(child);
+        } else if (news == kIdleBegan && !idle) {
+            idle = wanted = true;
+        }
     }
 
     // Returns the signal that ends the watcher, -1 when the session ended.
@@ -116,14 +123,9 @@ struct Watcher {
             if (fds[2].revents != 0) followLogind(lock_after, child.pid > 0, lockAfterNow());
             const bool readable = fds[1].revents != 0;
             if ((ready == 0 && wait == source_wait && !lock_wake) || readable) {
-                const unsigned events = source.ops->dispatch(source.state);
-                if (events & kIdleSourceLost) return -1;
-                if (events & kIdleEnded) {
-                    wanted = false;
-                    // Input the saver did not see (another seat, a lost key) ends it all the same.
-                    stopSaverChild(child);
-                }
-                if (events & kIdleBegan) wanted = true;
+                const IdleNews news = source.ops->dispatch(source.state);
+                if (news == kIdleSourceLost) return -1;
+                hear(news);
             }
             if (child.pid > 0 && desktopLocked(desktop_lock)) stopSaverChild(child);
             // Under the lock the saver shows on the lock screen already.
@@ -148,13 +150,12 @@ int runIdleWatch(const IdleWatch& watch) {
     InstanceLock lock;
     bool held = false;
     std::string why;
-    if (!takeInstanceLock(key, lock, held, why)) {
+    if (!takeInstanceLock(kIdleWatcher, key, lock, held, why)) {
         std::fprintf(stderr, "lumivex: %s%s\n", why.c_str(), held ? "; this one ends" : "");
         return 1;
     }
     // Blocked before any saver starts, so that none of its ends is missed.
-    sigset_t set;
-    const int signals = signalDescriptor(set);
+    const int signals = signalDescriptor();
     if (signals < 0) {
         std::perror("lumivex: signalfd");
         return 1;
@@ -180,6 +181,6 @@ int runIdleWatch(const IdleWatch& watch) {
     closeLogindForLock(watcher.lock_after);
     closeIdleSource(watcher.source);
     releaseInstanceLock(lock);
-    if (ended_by > 0) dieOf(ended_by, set);
+    if (ended_by > 0) lvDieOf(ended_by);
     return 0;
 }

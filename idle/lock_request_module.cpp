@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "idle/dbus_module.h"
 #include "idle/gnome_idle_module.h"
 
 namespace {
@@ -18,47 +19,10 @@ constexpr char kManager[] = "org.freedesktop.login1.Manager";
 constexpr char kSession[] = "org.freedesktop.login1.Session";
 constexpr char kSaver[] = "org.freedesktop.ScreenSaver";
 constexpr char kSaverPath[] = "/org/freedesktop/ScreenSaver";
-constexpr int kCallTimeoutMs = 3000;
 constexpr int kLockedWithinMs = 2000;
 
-// The call's reply, or null with why said.
-DBusMessage* call(DBusConnection* bus, DBusMessage* message, std::string& why) {
-    if (!message) {
-        why = "out of memory";
-        return nullptr;
-    }
-    dbus_message_set_auto_start(message, FALSE);
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
-    if (!reply) {
-        why = error.message ? error.message : "no answer";
-        dbus_error_free(&error);
-    }
-    return reply;
-}
-
 // A boolean property or method answer; false when it is not there.
-bool answersTrue(DBusMessage* reply) {
-    if (!reply) return false;
-    DBusMessageIter iter;
-    bool value = false;
-    if (dbus_message_iter_init(reply, &iter)) {
-        if (dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
-            DBusMessageIter inner;
-            dbus_message_iter_recurse(&iter, &inner);
-            iter = inner;
-        }
-        if (dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_BOOLEAN) {
-            dbus_bool_t flag = FALSE;
-            dbus_message_iter_get_basic(&iter, &flag);
-            value = flag;
-        }
-    }
-    dbus_message_unref(reply);
-    return value;
-}
+bool answersTrue(DBusMessage* reply) { return lvBooleanReply(reply) == 1; }
 
 bool waitUntil(const auto& locked) {
     for (int waited = 0; waited <= kLockedWithinMs; waited += 100) {
@@ -69,40 +33,16 @@ bool waitUntil(const auto& locked) {
     return false;
 }
 
-DBusConnection* connect(DBusBusType type, std::string& why) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(type, &error);
-    if (!bus) {
-        why = error.message ? error.message : "no bus";
-        dbus_error_free(&error);
-        return nullptr;
-    }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    return bus;
-}
-
-void disconnect(DBusConnection* bus) {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-}
-
 bool lockThroughLogind(std::string& why) {
-    DBusConnection* bus = connect(DBUS_BUS_SYSTEM, why);
+    DBusConnection* bus = lvConnectBus(DBUS_BUS_SYSTEM, why);
     if (!bus) return false;
-    const char* named = std::getenv("XDG_SESSION_ID");
-    // Without a name logind takes the caller's own session.
-    const char* session = named && *named ? named : "auto";
+    const char* session = lvLoginSessionId();
     bool locked = false;
-    DBusMessage* message = dbus_message_new_method_call(kLogin, kLoginPath, kManager, "GetSession");
-    if (message) dbus_message_append_args(message, DBUS_TYPE_STRING, &session, DBUS_TYPE_INVALID);
-    DBusMessage* reply = call(bus, message, why);
-    const char* path = nullptr;
-    if (reply && dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) {
-        const std::string session_path = path;
-        message = dbus_message_new_method_call(kLogin, kLoginPath, kManager, "LockSession");
+    const std::string session_path = lvLoginSessionPath(bus, &why);
+    if (!session_path.empty()) {
+        DBusMessage* message = dbus_message_new_method_call(kLogin, kLoginPath, kManager, "LockSession");
         if (message) dbus_message_append_args(message, DBUS_TYPE_STRING, &session, DBUS_TYPE_INVALID);
-        if (DBusMessage* done = call(bus, message, why)) {
+        if (DBusMessage* done = lvCall(bus, message, &why)) {
             dbus_message_unref(done);
             locked = waitUntil([&] {
                 DBusMessage* get = dbus_message_new_method_call(kLogin, session_path.c_str(),
@@ -112,14 +52,12 @@ bool lockThroughLogind(std::string& why) {
                 if (get)
                     dbus_message_append_args(get, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
                                              DBUS_TYPE_INVALID);
-                std::string ignored;
-                return answersTrue(call(bus, get, ignored));
+                return answersTrue(lvCall(bus, get));
             });
             if (!locked) why = "logind passed the request on, but no locker locked the session within 2 s";
         }
     }
-    if (reply) dbus_message_unref(reply);
-    disconnect(bus);
+    lvCloseBus(bus);
     return locked;
 }
 
@@ -129,18 +67,16 @@ bool lockThroughScreenSaver(std::string& why) {
         why = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
         return false;
     }
-    DBusConnection* bus = connect(DBUS_BUS_SESSION, why);
+    DBusConnection* bus = lvConnectBus(DBUS_BUS_SESSION, why);
     if (!bus) return false;
     bool locked = false;
-    if (DBusMessage* done = call(bus, dbus_message_new_method_call(kSaver, kSaverPath, kSaver, "Lock"), why)) {
+    if (DBusMessage* done = lvCall(bus, dbus_message_new_method_call(kSaver, kSaverPath, kSaver, "Lock"), &why)) {
         dbus_message_unref(done);
-        locked = waitUntil([&] {
-            std::string ignored;
-            return answersTrue(call(bus, dbus_message_new_method_call(kSaver, kSaverPath, kSaver, "GetActive"), ignored));
-        });
+        locked = waitUntil(
+            [&] { return answersTrue(lvCall(bus, dbus_message_new_method_call(kSaver, kSaverPath, kSaver, "GetActive"))); });
         if (!locked) why = "it took the request, but the session did not say it was locked within 2 s";
     }
-    disconnect(bus);
+    lvCloseBus(bus);
     return locked;
 }
 

@@ -6,9 +6,9 @@
 #include <dbus/dbus.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "idle/dbus_module.h"
 #include "idle/gnome_idle_module.h"
 
 namespace {
@@ -17,48 +17,11 @@ constexpr char kLogin[] = "org.freedesktop.login1";
 constexpr char kLoginPath[] = "/org/freedesktop/login1";
 constexpr char kManager[] = "org.freedesktop.login1.Manager";
 constexpr char kSession[] = "org.freedesktop.login1.Session";
-constexpr int kCallTimeoutMs = 3000;
-
-DBusMessage* callBlocking(DBusConnection* bus, DBusMessage* message, std::string* why = nullptr) {
-    if (!message) return nullptr;
-    dbus_message_set_auto_start(message, FALSE);
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, message, kCallTimeoutMs, &error);
-    dbus_message_unref(message);
-    if (!reply && why) *why = error.message ? error.message : "no answer";
-    dbus_error_free(&error);
-    return reply;
-}
 
 DBusConnection* systemBus(std::string& why) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
-    if (!bus) why = std::string("no system bus: ") + (error.message ? error.message : "no reason given");
-    dbus_error_free(&error);
-    if (bus) dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    DBusConnection* bus = lvConnectBus(DBUS_BUS_SYSTEM, why);
+    if (!bus) why = "no system bus: " + why;
     return bus;
-}
-
-void closeBus(DBusConnection* bus) {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-}
-
-// Our session: XDG_SESSION_ID, else the caller's own ("auto").
-std::string sessionPath(DBusConnection* bus, std::string& why) {
-    const char* named = std::getenv("XDG_SESSION_ID");
-    const char* id = named && *named ? named : "auto";
-    DBusMessage* message = dbus_message_new_method_call(kLogin, kLoginPath, kManager, "GetSession");
-    if (message) dbus_message_append_args(message, DBUS_TYPE_STRING, &id, DBUS_TYPE_INVALID);
-    DBusMessage* reply = callBlocking(bus, message, &why);
-    if (!reply) return {};
-    const char* path = nullptr;
-    std::string found;
-    if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) found = path;
-    dbus_message_unref(reply);
-    return found;
 }
 
 }  // namespace
@@ -90,10 +53,10 @@ DBusHandlerResult filter(DBusConnection*, DBusMessage* message, void* data) {
 LvLogindWatch* lvOpenLogind(std::string& why) {
     DBusConnection* bus = systemBus(why);
     if (!bus) return nullptr;
-    const std::string session = sessionPath(bus, why);
+    const std::string session = lvLoginSessionPath(bus, &why);
     if (session.empty()) {
         why = "logind knows no session of ours (" + why + ")";
-        closeBus(bus);
+        lvCloseBus(bus);
         return nullptr;
     }
     auto* watch = new LvLogindWatch{bus, session};
@@ -132,7 +95,7 @@ bool lvLogindHoldSleep(LvLogindWatch* watch, std::string& why) {
     if (message)
         dbus_message_append_args(message, DBUS_TYPE_STRING, &what, DBUS_TYPE_STRING, &who, DBUS_TYPE_STRING, &reason,
                                  DBUS_TYPE_STRING, &mode, DBUS_TYPE_INVALID);
-    DBusMessage* reply = callBlocking(watch->bus, message, &why);
+    DBusMessage* reply = lvCall(watch->bus, message, &why);
     if (!reply) return false;
     int fd = -1;
     const bool got = dbus_message_get_args(reply, nullptr, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID);
@@ -151,24 +114,24 @@ void lvCloseLogind(LvLogindWatch* watch) {
     if (!watch) return;
     lvLogindLetSleep(watch);
     dbus_connection_remove_filter(watch->bus, filter, watch);
-    closeBus(watch->bus);
+    lvCloseBus(watch->bus);
     delete watch;
 }
 
 bool lvSetLockedHint(bool locked, std::string& why) {
     DBusConnection* bus = systemBus(why);
     if (!bus) return false;
-    const std::string session = sessionPath(bus, why);
+    const std::string session = lvLoginSessionPath(bus, &why);
     bool done = false;
     if (!session.empty()) {
         dbus_bool_t flag = locked;
         DBusMessage* message = dbus_message_new_method_call(kLogin, session.c_str(), kSession, "SetLockedHint");
         if (message) dbus_message_append_args(message, DBUS_TYPE_BOOLEAN, &flag, DBUS_TYPE_INVALID);
-        if (DBusMessage* reply = callBlocking(bus, message, &why)) {
+        if (DBusMessage* reply = lvCall(bus, message, &why)) {
             dbus_message_unref(reply);
             done = true;
         }
     }
-    closeBus(bus);
+    lvCloseBus(bus);
     return done;
 }

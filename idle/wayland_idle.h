@@ -1,25 +1,25 @@
-// The part the two Wayland idle protocols share: a connection of our own to
-// the compositor, its first seat and one global bound.
+// What the two Wayland idle protocols share: a connection of our own to the
+// compositor, its first seat, the protocol's global bound, and one object
+// that tells when the session goes idle and when input comes back.
 #pragma once
 
 #include <wayland-client.h>
 
-#include <cstdint>
 #include <string>
 
-struct WaylandIdle {
-    wl_display* display = nullptr;
-    wl_seat* seat = nullptr;
-    void* manager = nullptr;  // the protocol's global, bound
-    unsigned events = 0;      // kIdle* bits seen since the last dispatch
+#include "idle/idle_source.h"
+
+// What a protocol adds: its global, and the request that asks it for an
+// object telling, after timeout_ms without input on the seat, that the
+// session is idle, and then that input came back: two events without
+// arguments, 'idle' then 'resumed'.
+struct WaylandIdleProtocol {
+    const char* name;  // as the watcher names its way
+    const wl_interface* manager;
+    wl_proxy* (*ask)(void* manager, wl_seat* seat, unsigned timeout_ms);
 };
 
-// Connects where WAYLAND_DISPLAY says and binds the seat and the global of
-// that interface; false, with why, when either is missing.
-bool connectWaylandIdle(const wl_interface& interface, std::uint32_t version, WaylandIdle& idle, std::string& why);
-void disconnectWaylandIdle(WaylandIdle& idle);
-
-// For IdleSourceOps: state is a WaylandIdle.
-int waylandIdleDescriptor(void* state);
-int waylandIdleWait(void* state);
-unsigned waylandIdleDispatch(void* state);
+// Fills source and returns true where the compositor offers the protocol
+// and a seat; false with why otherwise.
+bool openWaylandIdleSource(const WaylandIdleProtocol& protocol, unsigned timeout_ms, IdleSource& source,
+                           std::string& why);

@@ -33,7 +33,7 @@ int waitMs(void* state) {
     return static_cast<int>(x->timeout_ms - x->last_idle_ms) + 20;
 }
 
-unsigned dispatch(void* state) {
+IdleNews dispatch(void* state) {
     auto* x = static_cast<X11Idle*>(state);
     // Nothing is asked for: what the server sends is an error or the end
     // (then Xlib's handler ends the watcher).
@@ -42,19 +42,19 @@ unsigned dispatch(void* state) {
         XNextEvent(x->display, &event);
     }
     if (!XScreenSaverQueryInfo(x->display, DefaultRootWindow(x->display), x->info)) return kIdleSourceLost;
-    unsigned events = 0;
+    IdleNews news = kIdleNoNews;
     const unsigned long now = x->info->idle;
     if (x->idle && now < x->last_idle_ms) {
         x->idle = false;
-        events |= kIdleEnded;
+        news = kIdleEnded;
     }
     if (!x->idle && now >= x->timeout_ms) {
         x->idle = true;
-        events |= kIdleBegan;
+        news = kIdleBegan;
     }
     x->last_idle_ms = now;
     x->state = x->info->state;
-    return events;
+    return news;
 }
 
 bool inhibited(void* state) { return static_cast<X11Idle*>(state)->state == ScreenSaverDisabled; }

@@ -14,6 +14,12 @@ test=(libgtest-dev googletest libgmock-dev libbenchmark-dev xvfb xdotool x11-uti
       imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis
       xscreensaver libxml2-utils dpkg-dev lintian procps clang libclang-rt-dev xserver-xephyr libxtst-dev
       sway grim wtype kwin-wayland plasma-wayland-protocols weston cage)
+# GLib's desktop-entry reader (through GTK's -dev packages) and systemd's
+# autostart generator and systemd-analyze read the idle watcher's entry.
+test+=(systemd)
+# python3-dbusmock plays GNOME's idle monitor where real mutter cannot be
+# made to race (gdbus, from libglib2.0-bin, drives it).
+test+=(python3-dbusmock libglib2.0-bin dbus-daemon)
 # rpmbuild makes the RPM package beside the Debian one; rpmlint and cpio check it.
 test+=(rpm rpmlint cpio)
 # appstreamcli and desktop-file-validate check the software centres' metainfo

@@ -5,11 +5,12 @@
 #include <wayland-client.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wl_loop.h"
+#include "platform/wayland/wl_socket.h"
 #include "xdg-output-client.h"
 
 namespace {
@@ -58,14 +59,11 @@ bool lvWlRoundtrip(LvWlWindow& window) {
 }
 
 bool lvWlConnect(LvWlWindow& window) {
-    window.globals.display = probed ? probed : wl_display_connect(nullptr);
+    std::string why;
+    window.globals.display = probed ? probed : lvWlConnectDisplay(why);
     probed = nullptr;
     if (!window.globals.display) {
-        const char* named = std::getenv("WAYLAND_DISPLAY");
-        if (!named || !*named)
-            std::fputs("lumivex: WAYLAND_DISPLAY is not set\n", stderr);
-        else
-            std::fprintf(stderr, "lumivex: cannot connect to the Wayland compositor '%s'\n", named);
+        std::fprintf(stderr, "lumivex: %s\n", why.c_str());
         return false;
     }
     window.globals.registry = wl_display_get_registry(window.globals.display);
@@ -102,10 +100,8 @@ bool lvWaylandOffersSessionLock() {
 }
 
 bool lvWaylandAvailable() {
-    const char* socket = std::getenv("WAYLAND_SOCKET");
-    const char* named = std::getenv("WAYLAND_DISPLAY");
-    if ((!socket || !*socket) && (!named || !*named)) return false;
-    if (!probed) probed = wl_display_connect(nullptr);
+    std::string why;
+    if (!probed) probed = lvWlConnectDisplay(why);
     return probed != nullptr;
 }
 

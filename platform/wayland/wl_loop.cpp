@@ -1,6 +1,5 @@
 #include "platform/wayland/wl_loop.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "platform/wayland/wl_layout.h"
 #include "platform/wayland/wl_present.h"
+#include "platform/wayland/wl_socket.h"
 
 namespace {
 
@@ -42,36 +42,12 @@ bool lvWlWaitEvents(HWND handle, std::int64_t deadline_ns) {
     LvWlWindow* window = windowOf(handle);
     if (!window || window->failed) return false;
     wl_display* display = window->globals.display;
-    for (;;) {
-        lvWlRepeatHeldKey(window->input, lvMonotonicNanoseconds());
-        if (!afterDispatch(*window)) return false;
-        if (!lvIsWindowAlive(handle)) return true;
-        if (!lvWlPresentViews(*window)) return false;
-        if (lvIsWindowInvalid(handle)) return true;
-        int handled = 0;
-        while (wl_display_prepare_read(display) != 0) {
-            int count = wl_display_dispatch_pending(display);
-            if (count < 0) return lvWlLost(*window);
-            handled += count;
-        }
-        if (handled > 0) {
-            wl_display_cancel_read(display);
-            return afterDispatch(*window);
-        }
-        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-            wl_display_cancel_read(display);
-            return lvWlLost(*window);
-        }
-        pollfd descriptor{wl_display_get_fd(display), POLLIN, 0};
-        int ready = poll(&descriptor, 1, lvPollTimeoutMs(deadline_ns));
-        if (ready <= 0) {
-            wl_display_cancel_read(display);
-            if (ready == 0 || errno == EINTR) return true;
-            return lvWlLost(*window);
-        }
-        if (wl_display_read_events(display) < 0) return lvWlLost(*window);
-        int count = wl_display_dispatch_pending(display);
-        if (count < 0) return lvWlLost(*window);
-        if (count > 0) return afterDispatch(*window);
-    }
+    lvWlRepeatHeldKey(window->input, lvMonotonicNanoseconds());
+    if (!afterDispatch(*window)) return false;
+    if (!lvIsWindowAlive(handle)) return true;
+    if (!lvWlPresentViews(*window)) return false;
+    if (lvIsWindowInvalid(handle)) return true;
+    const int count = lvWlDispatchWithin(display, lvPollTimeoutMs(deadline_ns));
+    if (count < 0) return lvWlLost(*window);
+    return count == 0 || afterDispatch(*window);
 }

@@ -1,5 +1,7 @@
 #include "platform/winapi/end_signals.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 
@@ -91,7 +93,7 @@ void installHandlers()
         }
         struct sigaction action {};
         action.sa_sigaction = onEndSignal;
-        sigemptyset(&action.sa_mask);
+        action.sa_mask = lvEndSignalSet();
         // Restarting keeps a save going under a handler that carries on;
         // the message loop's poll() returns early all the same.
         action.sa_flags = SA_RESTART | SA_SIGINFO;
@@ -131,13 +133,21 @@ int lvCaughtEndSignal()
 
 void lvEndAsSignalled()
 {
-    const int number = caught;
-    if (number == 0) {
-        return;
+    if (caught != 0) {
+        lvDieOf(caught);
     }
+}
+
+void lvDieOf(int number)
+{
     runCleanups();
     signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(number);
+    _exit(128 + number);
 }
 
 sigset_t lvEndSignalSet()

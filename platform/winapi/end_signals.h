@@ -8,6 +8,8 @@
 //    would have without us; unless a message loop ends the run: then the
 //    first signal is only noted, and the process dies of it once the loop
 //    has ended (lvEndAsSignalled). A second signal ends it at once.
+//  - While a handler runs the others wait: a second, different signal
+//    never cuts the cleanups short.
 #pragma once
 
 #include <signal.h>
@@ -25,6 +27,10 @@ int lvCaughtEndSignal();
 
 // Runs the cleanups and dies of the signal noted, if any; returns otherwise.
 void lvEndAsSignalled();
+
+// Runs the cleanups and dies of this signal, blocked or not: for a loop
+// that reads the ending signals itself (through a signalfd).
+[[noreturn]] void lvDieOf(int number);
 
 // The three signals, to block them around a step that must not be cut.
 sigset_t lvEndSignalSet();

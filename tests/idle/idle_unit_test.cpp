@@ -2,9 +2,16 @@
 // and the autostart entry.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -59,15 +66,19 @@ TEST_P(DisplayKey, NamesOneDisplayOneWay) {
     Environment env;
     env.set("WAYLAND_DISPLAY", GetParam().wayland);
     env.set("DISPLAY", GetParam().display);
+    env.set("XDG_RUNTIME_DIR", "/run/user/7");
     EXPECT_EQ(sessionDisplayKey(GetParam().wayland_allowed), GetParam().key);
 }
 
+// A Wayland display's name is its socket's path: another runtime folder's
+// wayland-1 is another session.
 INSTANTIATE_TEST_SUITE_P(
     Idle, DisplayKey,
     ::testing::Values(KeyCase{nullptr, ":0", true, "x11-:0"}, KeyCase{nullptr, ":0.1", true, "x11-:0"},
                       KeyCase{nullptr, "unix:3.0", true, "x11-:3"}, KeyCase{nullptr, "host/x:1", true, "x11-host_x:1"},
-                      KeyCase{"wayland-1", ":0", true, "wayland-wayland-1"},
-                      KeyCase{"/run/user/7/wayland-0", nullptr, true, "wayland-wayland-0"},
+                      KeyCase{"wayland-1", ":0", true, "wayland-_run_user_7_wayland-1"},
+                      KeyCase{"/run/user/7/wayland-0", nullptr, true, "wayland-_run_user_7_wayland-0"},
+                      KeyCase{"/tmp/elsewhere/wayland-0", nullptr, true, "wayland-_tmp_elsewhere_wayland-0"},
                       KeyCase{"wayland-1", ":0", false, "x11-:0"}, KeyCase{"", "", true, ""},
                       KeyCase{nullptr, nullptr, true, ""}));
 
@@ -83,19 +94,126 @@ TEST_P(Lock, IsHeldOnceUntilReleased) {
     InstanceLock first, second;
     bool held = false;
     std::string why;
-    ASSERT_TRUE(takeInstanceLock(key, first, held, why)) << why;
-    EXPECT_FALSE(takeInstanceLock(key, second, held, why));
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, key, first, held, why)) << why;
+    EXPECT_FALSE(takeInstanceLock(kIdleWatcher, key, second, held, why));
     EXPECT_TRUE(held);
     EXPECT_NE(why.find("another lumivex --idle"), std::string::npos) << why;
-    EXPECT_TRUE(takeInstanceLock(key + "b", second, held, why)) << "another display is another session: " << why;
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key + "b", second, held, why))
+        << "another display is another session: " << why;
     releaseInstanceLock(second);
     releaseInstanceLock(first);
-    EXPECT_TRUE(takeInstanceLock(key, second, held, why)) << why;
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key, second, held, why)) << why;
     releaseInstanceLock(second);
+    const std::string file = folder + "/lumivex-idle-" + std::to_string(getuid()) + "-" + key + ".lock";
     if (GetParam()) {
-        EXPECT_EQ(access((folder + "/lumivex-idle-" + key + ".lock").c_str(), F_OK), 0);
+        EXPECT_EQ(access(file.c_str(), F_OK), 0);
     }
-    unlink((folder + "/lumivex-idle-" + key + ".lock").c_str());
+    unlink(file.c_str());
+    unlink((file.substr(0, file.size() - 5) + "b.lock").c_str());
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "left behind in " << folder;
+}
+
+// Abstract names have a length limit: keys that differ only past it stay apart.
+TEST(InstanceLock, LongKeysThatDifferAtTheirEndsAreTwoSessions) {
+    Environment env;
+    env.set("XDG_RUNTIME_DIR", nullptr);
+    const std::string stem = "wayland-" + std::string(150, 'k') + std::to_string(getpid());
+    InstanceLock one, two;
+    bool held = false;
+    std::string why;
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, stem + "-1", one, held, why)) << why;
+    EXPECT_TRUE(takeInstanceLock(kIdleWatcher, stem + "-2", two, held, why)) << why;
+    EXPECT_FALSE(takeInstanceLock(kIdleWatcher, stem + "-1", two, held, why));
+    releaseInstanceLock(two);
+    releaseInstanceLock(one);
+}
+
+// A runtime folder others may enter is not trusted with the lock.
+TEST(InstanceLock, ARuntimeFolderOthersReachIsNotUsed) {
+    const std::string folder = makeFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    Environment env;
+    env.set("XDG_RUNTIME_DIR", folder.c_str());
+    InstanceLock lock;
+    bool held = false;
+    std::string why;
+    ASSERT_TRUE(takeInstanceLock(kIdleWatcher, "x11-:open" + std::to_string(getpid()), lock, held, why)) << why;
+    releaseInstanceLock(lock);
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "a lock file was made in " << folder;
+}
+
+// The user nobody, in a child, holding every name a watcher of ours had or
+// has for the key: the abstract socket, listening as a watcher's does, and
+// lock files in the folder, without the user's id and with ours.
+class Squatter {
+public:
+    Squatter(const std::string& folder, const std::string& key) {
+        const std::string ours = std::to_string(getuid());
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(stop_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+            const std::string name = "lumivex-idle-" + ours + "-" + key;
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 1) != 0) _exit(1);
+            for (const std::string& file : {"lumivex-idle-" + key, name}) {
+                const int lock = open((folder + "/" + file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+                if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
+            }
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1) _exit(1);
+            close(stop_[1]);
+            while (read(stop_[0], &c, 1) < 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop_[0]);
+        char c = 0;
+        ok_ = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+    }
+    ~Squatter() {
+        close(stop_[1]);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = -1;
+    int stop_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+// What another user bound or locked first under our names keeps no watcher
+// of ours away, with or without an (open) runtime folder; ours still keep
+// each other out.
+TEST(InstanceLock, AnotherUserCannotKeepOurWatcherAway) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    const std::string folder = makeFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const std::string key = "x11-:squat" + std::to_string(getpid());
+    Squatter squatter(folder, key);
+    ASSERT_TRUE(squatter.ok());
+    for (const char* runtime : {static_cast<const char*>(nullptr), folder.c_str()}) {
+        Environment env;
+        env.set("XDG_RUNTIME_DIR", runtime);
+        InstanceLock first, second;
+        bool held = false;
+        std::string why;
+        EXPECT_TRUE(takeInstanceLock(kIdleWatcher, key, first, held, why)) << (runtime ? runtime : "(no runtime folder)") << why;
+        EXPECT_FALSE(takeInstanceLock(kIdleWatcher, key, second, held, why));
+        EXPECT_TRUE(held) << why;
+        releaseInstanceLock(second);
+        releaseInstanceLock(first);
+    }
+    for (const std::string& file : {"lumivex-idle-" + key, "lumivex-idle-" + std::to_string(getuid()) + "-" + key})
+        unlink((folder + "/" + file + ".lock").c_str());
     rmdir(folder.c_str());
 }
 
@@ -110,24 +228,30 @@ struct EntryCase {
 class AutostartEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(AutostartEntry, QuotesTheProgramForTheExecKey) {
-    std::string text;
-    const bool made = idleAutostartEntry(GetParam().path, 120, text);
+    std::string text, why;
+    const bool made = idleAutostartEntry(GetParam().path, 120, text, why);
     if (!GetParam().exec) {
-        EXPECT_FALSE(made);
+        EXPECT_FALSE(made) << text;
+        EXPECT_FALSE(why.empty());
         return;
     }
-    ASSERT_TRUE(made);
+    ASSERT_TRUE(made) << why;
     EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << text;
     EXPECT_NE(text.find(std::string("\nExec=") + GetParam().exec + "\n"), std::string::npos) << text;
 }
 
+// Where the desktops' two readers of the entry (GLib, systemd's generator)
+// would start another program or none, the path is refused.
 INSTANTIATE_TEST_SUITE_P(
     Idle, AutostartEntry,
     ::testing::Values(EntryCase{"/usr/bin/lumivex", "\"/usr/bin/lumivex\" --idle 120"},
                       EntryCase{"/opt/my saver/lumivex", "\"/opt/my saver/lumivex\" --idle 120"},
-                      EntryCase{"/a\"b$c`d/lumivex", "\"/a\\\\\"b\\\\$c\\\\`d/lumivex\" --idle 120"},
-                      EntryCase{"/a\\b/100%/lumivex", "\"/a\\\\\\\\b/100%%/lumivex\" --idle 120"},
-                      EntryCase{"/a\nb/lumivex", nullptr}, EntryCase{"", nullptr}));
+                      EntryCase{"/opt/a;b&c(d)#~é/lumivex", "\"/opt/a;b&c(d)#~é/lumivex\" --idle 120"},
+                      EntryCase{"/a\"b/lumivex", nullptr}, EntryCase{"/a$b/lumivex", nullptr},
+                      EntryCase{"/a`b/lumivex", nullptr}, EntryCase{"/a'b/lumivex", nullptr},
+                      EntryCase{"/a\\b/lumivex", nullptr}, EntryCase{"/100%/lumivex", nullptr},
+                      EntryCase{"/a\nb/lumivex", nullptr}, EntryCase{"/a\tb/lumivex", nullptr},
+                      EntryCase{"", nullptr}));
 
 TEST(IdleAutostart, WritesWhereXdgConfigHomeSaysAndRemovesIt) {
     const std::string folder = makeFolder();

@@ -101,6 +101,26 @@ TEST(IdleSway, AnIdleInhibitorKeepsItAway) {
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 
+// swayidle's recipe beside the watcher: the watcher's saver finds the
+// daemon's showing and ends at once, and the watcher waits for the next
+// period instead of starting it again.
+TEST(IdleSway, BesideAnotherFullScreenSaverShowsNoSecond) {
+    SwaySession sway({"resolution 640x480 position 0 0"});
+    NEED(sway);
+    Program daemons = sway.start({LUMIVEX_BINARY, "--fullscreen", "--max-size", "60"}, kWatcherEnv);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(waitpid(daemons.pid, nullptr, WNOHANG), 0) << "the first saver ended: " << fileText(daemons.errors_path);
+    Program watcher = sway.start({LUMIVEX_BINARY, "--idle", "1"}, kWatcherEnv);
+    ASSERT_TRUE(waitForText(watcher.errors_path, "another lumivex full-screen saver shows in this session", kWait))
+        << fileText(watcher.errors_path);
+    EXPECT_LT(waitForChild(watcher.pid, 2), 0) << "the watcher started its saver again";
+    EXPECT_EQ(waitpid(daemons.pid, nullptr, WNOHANG), 0) << "the first saver ended";
+    for (Program* program : {&watcher, &daemons}) {
+        kill(program->pid, SIGTERM);
+        sway.wait(*program, kWait);
+    }
+}
+
 // A desktop's lock screen as KDE Plasma and others announce it on the
 // session bus: org.freedesktop.ScreenSaver, mocked with python3-dbusmock on
 // a bus of the test's own; SetLocked stands for the desktop locking.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/idle/process_children.h"
@@ -195,6 +196,37 @@ TEST(IdleX11, RefusesBesideAnXScreenSaverDaemon) {
     kill(daemon, SIGTERM);
     waitpid(daemon, nullptr, 0);
     ASSERT_TRUE(marked) << "the XScreenSaver daemon did not mark a window as its own";
+}
+
+// A full-screen saver finding another of the user's in the session (an idle
+// daemon's and the watcher's, say) ends at once; XScreenSaver's --root runs
+// are not concerned, and once the first ends a new one shows.
+TEST(IdleX11, ASecondFullScreenSaverEndsAtOnce) {
+    XSession x;
+    NEED_X(x);
+    const std::vector<std::string> env = watcherEnv(runtimeFolder());
+    RunningProgram first = x.start({"--fullscreen", "--max-size", "60"}, env);
+    ASSERT_TRUE(waitForLumivexWindow(x)) << fileText(first.stderr_path);
+    RunningProgram root = x.start({"--root", "--max-size", "60"}, env);
+    RunningProgram second = x.start({"--fullscreen"}, env);
+    Finished ended = x.wait(second, kWait);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.errors.rfind("lumivex: another lumivex full-screen saver shows in this session", 0), 0u)
+        << ended.errors;
+    EXPECT_EQ(std::count(ended.errors.begin(), ended.errors.end(), '\n'), 1) << ended.errors;
+    EXPECT_TRUE(stillRunning(first));
+    EXPECT_TRUE(stillRunning(root)) << fileText(root.stderr_path);
+
+    kill(first.pid, SIGTERM);
+    x.wait(first, kWait);
+    RunningProgram third = x.start({"--fullscreen", "--max-size", "60"}, env);
+    EXPECT_TRUE(waitForLumivexWindow(x)) << fileText(third.stderr_path);
+    EXPECT_TRUE(stillRunning(third)) << fileText(third.stderr_path);
+    for (RunningProgram* program : {&third, &root}) {
+        kill(program->pid, SIGTERM);
+        x.wait(*program, kWait);
+    }
 }
 
 // What no way answers, and no display at all: status 1, with what was tried.

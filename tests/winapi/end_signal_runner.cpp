@@ -3,8 +3,11 @@
 // end_signal_runner HOW SIGNAL..., where HOW is "loop" (the message loop
 // ends the run), "plain", or "hup-ignored" (plain, SIGHUP ignored at the
 // start). Writes "caught N;" once the signals are raised and "clean;" from
-// the cleanup, then ends as the policy says.
+// the cleanup, then ends as the policy says. "slow" raises nothing: it
+// writes "ready;" and waits for signals from outside, its cleanup taking
+// half a second between "cleaning;" and "clean;".
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,14 +29,29 @@ void cleanup()
     say("clean;");
 }
 
+void slowCleanup()
+{
+    say("cleaning;");
+    const timespec half{0, 500'000'000};
+    nanosleep(&half, nullptr);
+    say("clean;");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
+    if (argc < 2) {
         return 64;
     }
     const std::string how = argv[1];
+    if (how == "slow") {
+        lvAddEndSignalCleanup(slowCleanup);
+        say("ready;");
+        for (;;) {
+            pause();
+        }
+    }
     if (how == "hup-ignored") {
         signal(SIGHUP, SIG_IGN);
     } else if (how != "loop" && how != "plain") {

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,18 +20,15 @@ struct EndCase {
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
-class EndSignals : public ::testing::TestWithParam<EndCase> {};
-
-TEST_P(EndSignals, EndTheProcessAsThePolicySays)
+// The runner with these words after its name; its standard output in said_from.
+pid_t startRunner(std::vector<std::string> words, int& said_from)
 {
-    const EndCase& c = GetParam();
     int output[2];
-    ASSERT_EQ(pipe(output), 0);
+    if (pipe(output) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(output[1], STDOUT_FILENO);
-        std::vector<std::string> words{END_SIGNAL_RUNNER, c.how};
-        for (int number : c.raised) words.push_back(std::to_string(number));
+        words.insert(words.begin(), END_SIGNAL_RUNNER);
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -38,10 +36,31 @@ TEST_P(EndSignals, EndTheProcessAsThePolicySays)
         _exit(127);
     }
     close(output[1]);
+    said_from = output[0];
+    return pid;
+}
+
+// Reads until the text has come (or the end, with text empty).
+std::string readUntil(int from, const std::string& text = "")
+{
     std::string said;
-    char buffer[64];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
-    close(output[0]);
+    char c = 0;
+    while ((text.empty() || said.find(text) == std::string::npos) && read(from, &c, 1) == 1) said += c;
+    return said;
+}
+
+class EndSignals : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndSignals, EndTheProcessAsThePolicySays)
+{
+    const EndCase& c = GetParam();
+    std::vector<std::string> words{c.how};
+    for (int number : c.raised) words.push_back(std::to_string(number));
+    int from = -1;
+    const pid_t pid = startRunner(words, from);
+    ASSERT_GT(pid, 0);
+    const std::string said = readUntil(from);
+    close(from);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     if (c.dies_of != 0) {
@@ -63,5 +82,28 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"WithoutALoopTheSignalEndsAtOnce", "plain", {SIGHUP}, SIGHUP, "clean;"},
         EndCase{"AnIgnoredSignalStaysIgnored", "hup-ignored", {SIGHUP}, 0, "caught 0;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// SIGTERM while SIGHUP's cleanup runs waits for it: the process still dies
+// of the first, its cleanup done.
+TEST(EndSignals, ASecondSignalWaitsForTheCleanupsOfTheFirst)
+{
+    int from = -1;
+    const pid_t pid = startRunner({"slow"}, from);
+    ASSERT_GT(pid, 0);
+    std::string said = readUntil(from, "ready;");
+    ASSERT_EQ(said, "ready;");
+    kill(pid, SIGHUP);
+    said += readUntil(from, "cleaning;");
+    const timespec fifth{0, 200'000'000};
+    nanosleep(&fifth, nullptr);
+    kill(pid, SIGTERM);
+    said += readUntil(from);
+    close(from);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(said, "ready;cleaning;clean;");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
 
 }  // namespace

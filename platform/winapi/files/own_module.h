@@ -3,12 +3,20 @@
 // environment or the current folder names.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
-// The running program's folder, or empty when it cannot be told.
+// The running program's path and folder, or empty when they cannot be told.
+std::string lvProgramPath();
 std::string lvProgramFolder();
 
-// Opens the module at path and returns what its entry function (named
-// entry) returns, or null with the reason added to why. The module stays
-// loaded: what it started cannot always be stopped.
-const void* lvOpenOwnModule(const std::string& path, const char* entry, std::string& why);
+// Loads the module named file from the first of places (folders relative
+// to the program's folder: the build tree keeps modules beside the
+// program, an install in its library folder) that holds one of this build:
+// its function named entry returns a struct whose first member, its size,
+// is size. Null, with "cannot load FILE:" and what each place lacked on
+// lines of their own in why. A module stays loaded: what it started cannot
+// always be stopped.
+const void* lvLoadOwnModule(const char* file, std::initializer_list<const char*> places, const char* entry,
+                            std::size_t size, std::string& why);
