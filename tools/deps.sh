@@ -31,6 +31,8 @@ test+=(debootstrap)
 # lumivex --lock checks passwords through pam_wrapper and pam_matrix, never
 # the machine's accounts; python3-dbusmock stands in for logind.
 test+=(libpam-wrapper python3-dbusmock)
+# KWin's screen locker shows its greeter through Qt's Wayland platform.
+test+=(qtwayland5)
 # The linux-arm64 preset: Debian's cross toolchain, the arm64 -dev packages
 # of the libraries above (multiarch, beside the amd64 ones; wayland-scanner
 # and the protocol XML stay the build machine's), and qemu-user to run the

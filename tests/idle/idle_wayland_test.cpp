@@ -318,4 +318,29 @@ TEST(IdleKwin, AnIdleInhibitorKeepsItAwayAndAKeyEndsIt) {
     EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
 }
 
+// KWin's own screen locker, on its session bus as in Plasma: locked, the
+// saver ends and none shows under the lock screen.
+TEST(IdleKwin, ItsLockScreenEndsTheSaverAndNoneShowsUnderIt) {
+    KwinSession kwin(KwinOptions{.width = 320, .height = 240, .background = false, .lock_screen = true});
+    NEED(kwin);
+    Program watcher = kwin.startAsUser({LUMIVEX_BINARY, "--idle", "2"}, {"LUMIVEX_CONFIG_DIR=/nonexistent-lumivex-config"});
+    ASSERT_TRUE(waitForText(watcher.errors_path,
+                            "no saver while the desktop's lock screen is up (org.freedesktop.ScreenSaver", kWait))
+        << fileText(watcher.errors_path);
+    const pid_t saver = waitForChild(watcher.pid, kWait);
+    ASSERT_GT(saver, 0) << "no saver after the wait: " << fileText(watcher.errors_path);
+
+    ASSERT_TRUE(kwin.runAsUser({"/usr/bin/gdbus", "call", "--session", "-d", "org.freedesktop.ScreenSaver", "-o",
+                                "/ScreenSaver", "-m", "org.freedesktop.ScreenSaver.Lock"}))
+        << kwin.lastErrors();
+    EXPECT_TRUE(waitUntilGone(watcher.pid, saver, kWait))
+        << "the saver went on under KWin's lock screen: " << fileText(watcher.errors_path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(childrenOf(watcher.pid).empty()) << "a saver showed under KWin's lock screen";
+    kill(watcher.pid, SIGTERM);
+    Ended ended = kwin.wait(watcher, kWait);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.errors;
+}
+
+
 }  // namespace

@@ -153,6 +153,7 @@ struct KwinOptions {
     int outputs = 1;                // Virtual-0, Virtual-1, ... left to right
     double scale = 1;               // of every output
     bool background = true;         // a coloured backdrop (kKwinBackground) under all windows
+    bool lock_screen = false;       // KWin's own screen locker, answering org.freedesktop.ScreenSaver
 };
 
 // KWin's virtual back end, as nobody when the tests run as root, with its

@@ -63,7 +63,8 @@ KwinSession::KwinSession(const KwinOptions& options) {
     command.insert(command.end(), backend.begin(), backend.end());
     command.insert(command.end(), {"--width", std::to_string(options.width), "--height", std::to_string(options.height),
                                    "--output-count", std::to_string(options.outputs), "--scale", scale.str(), "--socket",
-                                   "wayland-kwin", "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"});
+                                   "wayland-kwin", "--no-global-shortcuts", "--no-kactivities"});
+    if (!options.lock_screen) command.push_back("--no-lockscreen");
     startInOwnBus(command,
                   {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "QT_QPA_PLATFORM=offscreen",
                    "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"},

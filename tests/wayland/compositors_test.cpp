@@ -43,18 +43,21 @@ void expectCoveredWithDotsEverywhere(const Grab& grab, const std::vector<std::st
 
 // The dots are drawn in the output's own device pixels, 3 by 3, however
 // the output is scaled: never stretched by the compositor, never blurred.
-// They are judged once lumivex hides the background.
-void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, std::uint32_t background) {
+// They are judged once lumivex hides the background and at least lit
+// pixels show (more where a sliver of the figure, edge on, would be too
+// dense to tell dots apart).
+void expectSharpDots(const Grab& grab, const std::vector<std::string>& outputs, std::uint32_t background,
+                     int lit = 200) {
     for (const std::string& output : outputs) {
         OutputPicture shot;
-        auto judged = [&] { return !shot.pixels.empty() && shot.count(background) == 0 && shot.countNot(kBlack) >= 200; };
+        auto judged = [&] { return !shot.pixels.empty() && shot.count(background) == 0 && shot.countNot(kBlack) >= lit; };
         for (int round = 0; round < 80 && !judged(); ++round) {
             sleepFor(0.1);
             ASSERT_TRUE(grab(output, shot)) << output;
         }
         ASSERT_EQ(shot.count(background), 0) << "the background shows on " << output;
         keepShot(output, shot);
-        ASSERT_GE(shot.countNot(kBlack), 200) << "too few dots on " << output << " to judge";
+        ASSERT_GE(shot.countNot(kBlack), lit) << "too few dots on " << output << " to judge";
         for (bool along_rows : {true, false}) {
             const LitRuns runs = litRuns(shot, along_rows);
             const char* along = along_rows ? "rows" : "columns";
@@ -142,7 +145,8 @@ public:
         program_ = session.start({WAYLAND_BACKGROUND_TOOL, "3366cc"});
         OutputPicture shot;
         for (int round = 0; round < 50 && !shown_; ++round) {
-            shown_ = grab(output, shot) && shot.at(0, 0) == kColour;
+            // Inside: at a fractional scale sway blends the edge pixels.
+            shown_ = grab(output, shot) && shot.at(shot.width / 2, shot.height / 2) == kColour;
             if (!shown_) sleepFor(0.1);
         }
     }
@@ -167,6 +171,24 @@ TEST(SwayFullScreen, DotsAreThreeDevicePixelsAtScaleTwoBesideOne) {
     ASSERT_TRUE(backdrop.shown());
     Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
     expectSharpDots(grab, {"HEADLESS-1", "HEADLESS-2"}, Backdrop::kColour);
+    kill(saver.pid, SIGTERM);
+    session.wait(saver, 5);
+}
+
+// sway 1.10 offers fractional scales (wp_fractional_scale_v1): at 1.5 the
+// dots are still 3 device pixels, and both outputs covered. sway 1.7 has
+// only whole buffer scales and stretches such an output's picture.
+TEST(SwayFullScreen, CoversBothOutputsWithSharpDotsAtScaleOneAndAHalfBesideOne) {
+    if (!compositorRoot().wanted) GTEST_SKIP() << "sway 1.7 offers no fractional scale to a client";
+    START_SESSION(SwaySession, session,
+                  {"resolution 960x720 position 0 0 scale 1.5", "resolution 640x480 position 640 0"});
+    const Grab grab = [&session](const std::string& output, OutputPicture& shot) { return session.grab(output, shot); };
+    Backdrop backdrop(session, "HEADLESS-1", grab);
+    ASSERT_TRUE(backdrop.shown());
+    Program saver = session.start({kLumivex, "--fullscreen", "--clock", "1000"}, {"LUMIVEX_TICK_MS=5"});
+    const std::vector<std::string> outputs{"HEADLESS-1", "HEADLESS-2"};
+    expectCoveredWithDotsEverywhere(grab, outputs, Backdrop::kColour);
+    expectSharpDots(grab, outputs, Backdrop::kColour, 1500);
     kill(saver.pid, SIGTERM);
     session.wait(saver, 5);
 }

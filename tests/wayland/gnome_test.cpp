@@ -11,17 +11,22 @@ namespace {
 
 #define START_GNOME(session, ...) START_SESSION(GnomeShellSession, session, __VA_ARGS__)
 
-// Slow ticks, so that the shot falls between two: the screen is the picture
-// lumivex --render makes after the ticks the saver counted (or one fewer).
-TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScreen) {
-    START_GNOME(session, 640, 480);
-    // The shell goes into its overview once its start-up is done, later on a busy machine.
+// The shell goes into its overview once its start-up is done, later on a
+// busy machine; a saver shown before then would end up under it.
+bool reachesItsOverview(GnomeShellSession& session) {
     bool overview = session.overviewOpen();
     for (int round = 0; round < 50 && !overview; ++round) {
         sleepFor(0.2);
         overview = session.overviewOpen();
     }
-    ASSERT_TRUE(overview) << "the shell did not start in its overview";
+    return overview;
+}
+
+// Slow ticks, so that the shot falls between two: the screen is the picture
+// lumivex --render makes after the ticks the saver counted (or one fewer).
+TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScreen) {
+    START_GNOME(session, 640, 480);
+    ASSERT_TRUE(reachesItsOverview(session)) << "the shell did not start in its overview";
     std::vector<std::string> env = session.sessionEnv();
     env.insert(env.end(), {"LUMIVEX_TICK_MS=700", "LUMIVEX_TICK_REPORT=1"});
     Program saver = session.startAsUser({kLumivex, "--fullscreen", "--clock", "1000"}, env);
@@ -47,9 +52,7 @@ TEST(GnomeFullScreen, ClosesTheOverviewAndShowsTheRenderedPictureOnTheWholeScree
 // (with the overview open, the shell took it to close the overview).
 TEST(GnomeFullScreen, AKeyEndsItAfterTheOverviewClosed) {
     START_GNOME(session, 640, 480);
-    if (compositorRoot().wanted)
-        GTEST_SKIP() << "on GNOME Shell 48 the key from mutter's remote desktop reaches the saver only about half "
-                        "the time here (left to look into)";
+    ASSERT_TRUE(reachesItsOverview(session)) << "the shell did not start in its overview";
     Program saver = session.startAsUser({kLumivex, "--fullscreen"}, session.sessionEnv());
     // The key is sent once the saver shows, the overview gone: slower on a busy machine.
     bool shown = false;
