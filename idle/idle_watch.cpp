@@ -81,14 +81,16 @@ struct Watcher {
             return;
         }
         wanted = false;
-        // A seed of the watcher's choosing, and the saver's ticks shared:
-        // a locker that starts over the saver goes on with its picture.
-        const std::int64_t clock = watch.clock_seconds ? *watch.clock_seconds : static_cast<std::int64_t>(time(nullptr));
         std::vector<std::string> arguments{"--fullscreen"};
         arguments.insert(arguments.end(), watch.saver_arguments.begin(), watch.saver_arguments.end());
-        arguments.insert(arguments.end(), {"--clock", std::to_string(clock)});
+        // With a lock to follow, a seed of the watcher's choosing and the
+        // saver's ticks shared: the locker goes on with the saver's picture.
+        const bool locks = lock_after.seconds >= 0;
+        const std::int64_t clock = watch.clock_seconds ? *watch.clock_seconds : static_cast<std::int64_t>(time(nullptr));
+        if (locks || watch.clock_seconds) arguments.insert(arguments.end(), {"--clock", std::to_string(clock)});
         clearSharedTicks(ticks);
-        if (startSaverChild(child, arguments, ticks ? lock_after.saver_ticks_fd : -1)) lock_after.saver_clock = clock;
+        if (startSaverChild(child, arguments, ticks ? lock_after.saver_ticks_fd : -1) && locks)
+            lock_after.saver_clock = clock;
     }
 
     // One saver for one period of idleness: an 'idle' repeated, or one the
