@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -19,6 +21,7 @@
 
 #include "idle/desktop_delays.h"
 #include "idle/idle_autostart.h"
+#include "idle/shared_ticks.h"
 #include "idle/single_instance.h"
 #include "tests/idle/process_children.h"
 
@@ -351,6 +354,50 @@ TEST(DesktopDelays, TheSessionsDesktopIsAsked) {
     EXPECT_EQ(sessionDelayWarning(600), "");
     unlink((folder + "/kscreenlockerrc").c_str());
     rmdir(folder.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The saver's count reaches the locker through the word the watcher made;
+// a variable naming anything else gives no word (the lock then starts a
+// picture of its own), and the descriptor is closed either way.
+TEST(SharedTicks, CrossFromTheSaverToTheLockerAndNothingElseCounts) {
+    const int made = makeSharedTicks();
+    ASSERT_GE(made, 0);
+    std::int64_t* watcher = mapSharedTicks(made, true);
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(readSharedTicks(watcher), 0);
+    const int for_saver = dup(made), for_locker = dup(made);
+    setenv("LUMIVEX_TEST_TICKS", std::to_string(for_saver).c_str(), 1);
+    std::int64_t* saver = sharedTicksFromEnvironment("LUMIVEX_TEST_TICKS", true);
+    setenv("LUMIVEX_TEST_TICKS", std::to_string(for_locker).c_str(), 1);
+    const std::int64_t* locker = sharedTicksFromEnvironment("LUMIVEX_TEST_TICKS", false);
+    ASSERT_NE(saver, nullptr);
+    ASSERT_NE(locker, nullptr);
+    EXPECT_EQ(fcntl(for_saver, F_GETFD), -1) << "closed once mapped";
+    *saver = 1234;
+    EXPECT_EQ(readSharedTicks(locker), 1234);
+    clearSharedTicks(watcher);
+    EXPECT_EQ(readSharedTicks(locker), 0);
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const int empty = makeSharedTicks();
+    ASSERT_EQ(ftruncate(empty, 0), 0);
+    for (const std::string& named : {std::string(), std::string("x"), std::string("1"), std::string("-5"),
+                                     std::to_string(pipe_ends[0]), std::to_string(empty)}) {
+        setenv("LUMIVEX_TEST_TICKS", named.c_str(), 1);
+        EXPECT_EQ(sharedTicksFromEnvironment("LUMIVEX_TEST_TICKS", false), nullptr) << "'" << named << "'";
+    }
+    unsetenv("LUMIVEX_TEST_TICKS");
+    EXPECT_EQ(sharedTicksFromEnvironment("LUMIVEX_TEST_TICKS", false), nullptr);
+    close(pipe_ends[1]);
+    munmap(saver, sizeof *saver);
+    munmap(const_cast<std::int64_t*>(locker), sizeof *locker);
+    munmap(watcher, sizeof *watcher);
+    close(made);
 }
 
 }  // namespace
