@@ -34,6 +34,9 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/process_time.sh"
+. "$(dirname "$0")/sway_runs.sh"
+bench=wayland_run
+sway_prefix=()
 
 # name|outputs (sway "output" lines, ';' between outputs)|X screen for the same pixels
 layouts=(
@@ -42,44 +45,6 @@ layouts=(
   "4k@2+1080p|resolution 3840x2160 position 0 0 scale 2;resolution 1920x1080 position 1920 0|5760x2160"
   "4k+4k@2|resolution 3840x2160 position 0 0;resolution 3840x2160 position 3840 0 scale 2|7680x2160"
 )
-
-# start_sway OUTPUTS: sets server_pid, ipc and the environment the saver needs.
-start_sway() {
-  local run
-  run=$(mktemp -d /tmp/lumivex-sway-XXXXXX)
-  echo "$run" >>"$work/runtime_dirs"
-  local outputs count=0
-  IFS=';' read -r -a outputs <<<"$1"
-  {
-    echo "xwayland disable"
-    for output in "${outputs[@]}"; do
-      count=$((count + 1))
-      echo "output HEADLESS-$count $output"
-    done
-  } >"$run/config"
-  local as=()
-  if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody "$run"
-    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  fi
-  env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$count" \
-    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "${as[@]}" sway -c "$run/config" >"$work/sway.log" 2>&1 &
-  server_pid=$!
-  for _ in $(seq 100); do
-    local socket
-    socket=$(cd "$run" && ls wayland-? 2>/dev/null | head -n1 || true)
-    ipc=$(ls "$run"/sway-ipc.* 2>/dev/null | head -n1 || true)
-    if [ -n "$socket" ] && [ -n "$ipc" ]; then
-      client_env=(XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY="$socket" LUMIVEX_BACKEND=wayland)
-      sleep 0.5
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "wayland_run: sway would not start ($1)" >&2
-  cat "$work/sway.log" >&2
-  exit 1
-}
 
 start_xvfb() {
   local display
@@ -121,14 +86,7 @@ measure() {
   s1=$(cpu_ns "$server_pid")
   c1=$(cpu_ns "$saver")
   peak=$(peak_kb "$saver")
-  kill -TERM "$saver"
-  wait "$saver" 2>/dev/null || true
-  kill "$server_pid" 2>/dev/null || true
-  wait "$server_pid" 2>/dev/null || true
-  server_pid=""
-  local ticks elapsed
-  read -r ticks elapsed < <(awk '/^lumivex: ticks / { printf "%d %.6f\n", $3, ($7 - $5) / 1e9 }' "$work/saver.err")
-  echo "$name $((c1 - c0)) $((s1 - s0)) $peak ${ticks:-0} ${elapsed:-0}"
+  end_run "$name" "$saver" "$c0" "$c1" "$s0" "$s1" "$peak"
 }
 
 results=$work/results
@@ -144,10 +102,4 @@ for _ in $(seq "$repeat"); do
   measure hidden sway "resolution 1920x1080 position 0 0" --window 1900x1040 >>"$results"
 done
 
-printf '%-16s %14s %14s %14s %10s %9s\n' case "saver CPU s/s" "server CPU s/s" "together s/s" "peak MB" "ticks/s"
-awk '{ print $1 }' "$results" | awk '!seen[$0]++' | while read -r name; do
-  grep "^$name " "$results" | awk '{ print ($2 + $3), $0 }' | sort -n |
-    awk -v n="$repeat" 'NR == int((n + 1) / 2) { $1 = ""; print }' |
-    awk -v s="$seconds" '{ printf "%-16s %14.4f %14.4f %14.4f %10.1f %9.1f\n", $1, $2 / 1e9 / s, $3 / 1e9 / s,
-                           ($2 + $3) / 1e9 / s, $4 / 1024, ($6 > 0 ? $5 / $6 : 0) }'
-done
+print_medians "$results"
